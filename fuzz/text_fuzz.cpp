@@ -1,5 +1,5 @@
-// The text helpers over arbitrary bytes: GBK conversion both ways, trimming
-// and the cut at the first zero byte.
+// The text helpers over arbitrary bytes: GBK conversion both ways, trimming,
+// the cut of a dangling lead byte and the cut at the first zero byte.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -16,13 +16,11 @@ void check(bool condition) {
   if (!condition) std::abort();
 }
 
-// The GBK characters of a text as (offset, length): a byte of 0x80 or above
-// starts a two-byte character unless it is the last byte.
+// The GBK characters of a text as (offset, length), by the program's walk.
 std::vector<std::pair<std::size_t, std::size_t>> characters(std::string_view text) {
   std::vector<std::pair<std::size_t, std::size_t>> out;
   for (std::size_t i = 0; i < text.size();) {
-    const std::size_t length =
-        static_cast<unsigned char>(text[i]) >= 0x80 && i + 1 < text.size() ? 2 : 1;
+    const std::size_t length = gbkCharWidth(text, i);
     out.emplace_back(i, length);
     i += length;
   }
@@ -44,10 +42,24 @@ void checkTrim(std::string_view input) {
   const auto text = std::string_view(trimmed);
   check(!isBlank(text.substr(chars.front().first, chars.front().second)));
   const auto inputChars = characters(input);
-  const bool danglingLeadByte = inputChars.back().second == 1 &&
-                                static_cast<unsigned char>(input.back()) >= 0x80;
+  const bool danglingLeadByte =
+      inputChars.back().second == 1 && isGbkLeadByte(static_cast<unsigned char>(input.back()));
   if (!danglingLeadByte) {
     check(!isBlank(text.substr(chars.back().first, chars.back().second)));
+  }
+}
+
+// The cut leaves nothing for a following byte to pair with: ASCII written
+// after it decodes on its own, exactly as the decoder reads the two apart.
+void checkDanglingCut(std::string_view input) {
+  const Text cut = withoutDanglingLeadByte(input);
+  check(input.substr(0, cut.size()) == cut);
+  check(cut.size() + 1 >= input.size());
+  check(withoutDanglingLeadByte(cut) == cut);
+  check(gbkToUtf16(cut + "x") == gbkToUtf16(cut) + u"x");
+  // And it cuts only a byte the decoder would have paired.
+  if (cut.size() < input.size()) {
+    check(gbkToUtf16(Text(input) + "x") != gbkToUtf16(input) + u"x");
   }
 }
 
@@ -83,5 +95,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(encodedAny.size() <= fromBytes.size() * 2);
 
   checkTrim(bytes);
+  checkDanglingCut(bytes);
   return 0;
 }

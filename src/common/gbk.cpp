@@ -64,8 +64,8 @@ std::vector<std::int32_t> gbkUnitOffsets(std::string_view gbk) {
 }
 
 std::size_t GbkCursor::widthAt(std::size_t byte) const {
-  const auto lead = static_cast<unsigned char>(gbk_[byte]);
-  if (lead < 0x81 || lead == 0xFF || byte + 1 >= gbk_.size()) return 1;
+  if (gbkCharWidth(gbk_, byte) == 1) return 1;
+  // The decoder splits a lead byte from a byte that cannot trail it.
   const auto trail = static_cast<unsigned char>(gbk_[byte + 1]);
   const bool isTrail = (trail >= 0x40 && trail <= 0x7E) || (trail >= 0x80 && trail <= 0xFE);
   return isTrail ? 2 : 1;

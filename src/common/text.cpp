@@ -7,13 +7,23 @@ namespace {
 constexpr unsigned char kSpace = 0x20;
 constexpr unsigned char kFullWidthSpaceByte = 0xA1;  // U+3000 is A1 A1 in GBK
 
-bool isLeadByte(unsigned char byte) { return byte >= 0x80; }
-
 }  // namespace
 
 Text bytesToText(const Bytes& bytes) {
   const auto end = std::find(bytes.begin(), bytes.end(), std::uint8_t{0});
   return Text(bytes.begin(), end);
+}
+
+Text withoutDanglingLeadByte(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t width = gbkCharWidth(text, i);
+    if (width == 1 && isGbkLeadByte(static_cast<unsigned char>(text[i]))) {
+      return Text(text.substr(0, i));
+    }
+    i += width;
+  }
+  return Text(text);
 }
 
 Text trimBlanks(std::string_view text) {
@@ -37,18 +47,14 @@ Text trimBlanks(std::string_view text) {
   const std::size_t begin = i;
   std::size_t end = i;  // one past the last character that is not a blank
   while (i < size) {
-    const unsigned char byte = byteAt(i);
-    if (!isLeadByte(byte)) {
-      ++i;
-      if (byte != kSpace) end = i;
-    } else if (i + 1 == size) {
+    const std::size_t width = gbkCharWidth(text, i);
+    if (width == 1 && isGbkLeadByte(byteAt(i))) {
       // A lead byte without its trail byte: drop it, keep what stands before.
       return Text(text.substr(begin, i - begin));
-    } else {
-      const bool blank = fullWidthSpaceAt(i);
-      i += 2;
-      if (!blank) end = i;
     }
+    const bool blank = byteAt(i) == kSpace || fullWidthSpaceAt(i);
+    i += width;
+    if (!blank) end = i;
   }
   return Text(text.substr(begin, end - begin));
 }

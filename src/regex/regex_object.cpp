@@ -49,8 +49,7 @@ Text replaceQuoteMarkers(const Text& pattern) {
       i += kQuoteMarker.size();
       continue;
     }
-    const bool twoBytes = static_cast<unsigned char>(pattern[i]) >= 0x80 && i + 1 < pattern.size();
-    const std::size_t length = twoBytes ? 2 : 1;
+    const std::size_t length = gbkCharWidth(pattern, i);
     out.append(pattern, i, length);
     i += length;
   }

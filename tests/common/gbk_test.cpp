@@ -55,6 +55,7 @@ TEST(GbkCursor, AgreesWithTheDecoder) {
       {"lead byte before FF", "\x81\xFF", {0, 1, 2}},
       {"lead byte before a lead byte", "\x81\x81\x40", {0, 2, 3}},
       {"80 and FF stand alone", "\x80\xFF" "a", {0, 1, 2, 3}},
+      {"FE leads, FF does not", "\xFE\xA1\xFF\xA1", {0, 2, 3, 4}},
       {"trail byte 40 after a lead", "\x81\x40", {0, 2}},
       {"more than eight ascii bytes, then chinese", "0123456789\xBA\xC5", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12}},
   };

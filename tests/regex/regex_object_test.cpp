@@ -158,10 +158,22 @@ TEST(RegexObject, QuoteMarker) {
   ASSERT_TRUE(regex.create(pattern, "", nullopt, nullopt, nullopt, false));
   EXPECT_EQ(regex.patternText(), pattern);
 
-  // "\xB0\x23" is one two-byte character: the '#' inside it starts no marker.
-  const Text hidden = "\xB0" + marker;
-  ASSERT_TRUE(regex.create(hidden, "", nullopt, nullopt, nullopt, true));
-  EXPECT_EQ(regex.patternText(), hidden);
+  // A marker counts only where a GBK character starts.
+  struct Case {
+    const char* name;
+    Text pattern;
+    Text expected;
+  };
+  const Case cases[] = {
+      {"'#' as the trail byte of B0 starts no marker", "\xB0" + marker, "\xB0" + marker},
+      {"marker after a complete character", "\xB0\xA1" + marker, "\xB0\xA1\""},
+      {"marker after 80, a one-byte character", "\x80" + marker, "\x80\""},
+      {"marker after FF, a one-byte character", "\xFF" + marker, "\xFF\""},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(regex.create(c.pattern, "", nullopt, nullopt, nullopt, true)) << c.name;
+    EXPECT_EQ(regex.patternText(), c.expected) << "case: " << c.name;
+  }
 }
 
 TEST(RegexObject, Replace) {
