@@ -12,11 +12,11 @@
 #include <memory>
 #include <string>
 
-#include "app/fetch_wiring.h"
 #include "app/main_window.h"
+#include "app/presenter_wiring.h"
 #include "app/status_bar.h"
-#include "playlist/playlist_fetch.h"
 #include "playlist_generator.h"
+#include "presenter/window_presenter.h"
 #include "regex/regex_object.h"
 #include "support/loopback_server.h"
 
@@ -68,10 +68,10 @@ void BM_EndToEnd(benchmark::State& state) {
 
   RegexObject regex;
   MainWindow window;
-  FetchSettings settings;
-  settings.urlPrefix = server.url("/fcg-bin/cgi_playlist_xml.fcg?uin=");
-  FetchController controller(window, regex, settings);
-  connectFetching(window, controller);
+  PresenterSettings settings;
+  settings.fetch.urlPrefix = server.url("/fcg-bin/cgi_playlist_xml.fcg?uin=");
+  WindowPresenter presenter(window, regex, window.guiThreadRunner(), settings);
+  connectPresenter(window, presenter);
   window.show();
   QCoreApplication::processEvents();
   resetPeakResident();
@@ -92,8 +92,6 @@ void BM_EndToEnd(benchmark::State& state) {
     state.SetIterationTime(clock.nsecsElapsed() / 1e9);
     longestStall = std::max(longestStall, stalls.longestMs());
     QObject::disconnect(watch);
-    // The worker ends just after its last status; a click before that is refused.
-    while (controller.running()) QCoreApplication::processEvents();
   }
   window.close();
   state.counters["songs"] = songs;

@@ -11,6 +11,7 @@ packages=(
   python3 fonts-wqy-microhei
   clang libclang-rt-14-dev
   dpkg-dev file
+  xvfb dbus-bin at-spi2-core python3-pyatspi
 )
 
 missing=()

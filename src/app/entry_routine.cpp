@@ -5,10 +5,10 @@
 #include <memory>
 #include <new>
 
-#include "app/fetch_wiring.h"
 #include "app/main_window.h"
+#include "app/presenter_wiring.h"
 
-int runMainWindow(RegexObject& regex, const FetchSettings& settings) {
+int runMainWindow(RegexObject& regex, const PresenterSettings& settings) {
   std::unique_ptr<MainWindow> window;
   try {
     window = std::make_unique<MainWindow>();
@@ -23,8 +23,8 @@ int runMainWindow(RegexObject& regex, const FetchSettings& settings) {
   }
   // Declared after the window so that it is destroyed (and its worker joined)
   // while the window still exists.
-  FetchController controller(*window, regex, settings);
-  connectFetching(*window, controller);
+  WindowPresenter presenter(*window, regex, window->guiThreadRunner(), settings);
+  connectPresenter(*window, presenter);
   QApplication::exec();
   return 0;
 }

@@ -2,7 +2,7 @@
 // window and run the event loop until it is closed.
 #pragma once
 
-#include "playlist/playlist_fetch.h"
+#include "presenter/window_presenter.h"
 
 class RegexObject;
 
@@ -10,4 +10,4 @@ class RegexObject;
 // test says otherwise). Returns the process exit code: 0 after the window was
 // closed, -1 when it could not be created (the user has then been shown why).
 // When it returns, no fetch worker is left running.
-int runMainWindow(RegexObject& regex, const FetchSettings& settings = {});
+int runMainWindow(RegexObject& regex, const PresenterSettings& settings = {});

@@ -2,6 +2,7 @@
 #include <QApplication>
 
 #include "app/entry_routine.h"
+#include "playlist/http_get.h"
 #include "regex/regex_object.h"
 
 // The one regular-expression object, shared with the fetch worker.
@@ -9,7 +10,7 @@ RegexObject* g_regex = nullptr;
 
 namespace {
 
-// Runs once, after the event loop has ended.
+// Runs once, after the event loop has ended and the worker has been joined.
 void destroyRegex() {
   delete g_regex;
   g_regex = nullptr;
@@ -18,6 +19,8 @@ void destroyRegex() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // libcurl's global set-up is not thread-safe: done before any thread starts.
+  initHttpClient();
   QApplication app(argc, argv);
   g_regex = new RegexObject;
   const int exitCode = runMainWindow(*g_regex);

@@ -1,15 +1,19 @@
 #include "app/main_window.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 
+#include "app/gui_task_queue.h"
 #include "app/list_menu.h"
 #include "app/number_box.h"
 #include "app/qt_text.h"
@@ -18,12 +22,9 @@
 #include "app/status_bar.h"
 
 MainWindow::MainWindow(QWidget* parent)
-    : QWidget(parent,
-              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      caller_(this) {
-  caller_.setSliceHooks([this] { songModel_->holdInsertions(); },
-                        [this] { songModel_->releaseInsertions(); });
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      guiTasks_(new GuiTaskQueue(this)) {
   setWindowTitle(QStringLiteral("Mernalt Lirvane"));
   setWindowIcon(applicationIcon());
   // Until the window manager tells its frame size the client area takes the
@@ -33,10 +34,7 @@ MainWindow::MainWindow(QWidget* parent)
   centreOnPrimaryScreen();
 }
 
-MainWindow::~MainWindow() {
-  // A window destroyed without a close event must still release its callers.
-  closeControls();
-}
+MainWindow::~MainWindow() = default;
 
 QIcon MainWindow::applicationIcon() {
   QIcon icon;
@@ -91,7 +89,7 @@ void MainWindow::createControls() {
   numberBox_->setCursorPosition(0);
   // The label names the box for screen readers.
   numberLabel_->setBuddy(numberBox_);
-  connect(numberBox_, &NumberBox::focusGained, this, &MainWindow::onNumberBoxFocus);
+  connect(numberBox_, &NumberBox::focusGained, this, &MainWindow::numberBoxFocused);
 
   // 超级列表框1
   songModel_ = new SongListModel(this);
@@ -102,8 +100,8 @@ void MainWindow::createControls() {
   songList_->horizontalHeader()->resizeSection(0, 140);
   songList_->horizontalHeader()->resizeSection(1, 330);
 
-  listMenu_ = new ListMenu(*this, this);
-  connect(songList_, &SongListView::rightClicked, listMenu_, &ListMenu::onListRightClick);
+  listMenu_ = new ListMenu(this);
+  connect(songList_, &SongListView::rightClicked, this, &MainWindow::listRightClicked);
 
   setTabOrder(songList_, numberBox_);
   setTabOrder(numberBox_, fetchButton_);
@@ -127,10 +125,6 @@ void MainWindow::fitFrameOnce() {
   centreOnPrimaryScreen();
 }
 
-void MainWindow::closeControls() { caller_.close(); }
-
-void MainWindow::onNumberBoxFocus() { numberBox_->clear(); }
-
 void MainWindow::keyPressEvent(QKeyEvent* event) {
   const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
   if (event->key() == Qt::Key_Escape && mods == Qt::NoModifier) {
@@ -142,7 +136,6 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  closeControls();
   emit closing();
   event->accept();
 }
@@ -168,59 +161,42 @@ bool MainWindow::event(QEvent* event) {
   return QWidget::event(event);
 }
 
-Text MainWindow::numberBoxText() {
-  return caller_.call<Text>([this] { return toText(numberBox_->text()); }, Text());
+RunOnGuiThread MainWindow::guiThreadRunner() {
+  return [tasks = guiTasks_](std::function<void()> task) { tasks->post(std::move(task)); };
 }
 
-void MainWindow::setStatusPartText(int part, const Text& text) {
-  caller_.post([this, part, text] { statusBar_->setPartText(part, toQString(text)); });
+Text MainWindow::numberBoxText() const { return toText(numberBox_->text()); }
+
+void MainWindow::setNumberBoxText(const Text& text) { numberBox_->setText(toQString(text)); }
+
+void MainWindow::setStatusText(const Text& text) { statusBar_->setPartText(0, toQString(text)); }
+
+int MainWindow::rowCount() const { return songModel_->rowCount(); }
+
+int MainWindow::selectedRow() const { return songList_->selectedRow(); }
+
+Text MainWindow::cellText(int row, int column) const { return songModel_->cellText(row, column); }
+
+void MainWindow::appendRows(std::vector<SongRow> rows) { songModel_->appendRows(std::move(rows)); }
+
+void MainWindow::deleteAllRows() { songModel_->deleteAllRows(); }
+
+ListMenuChoice MainWindow::popUpListMenu(bool itemsEnabled) {
+  return listMenu_->popUp(itemsEnabled, QCursor::pos() + QPoint(3, 3));
 }
 
-int MainWindow::rowCount() {
-  if (caller_.onGuiThread()) return songModel_->size();
-  const int rows = caller_.call<int>([this] { return songModel_->size(); }, 0);
-  rows_.knowCount(rows);
-  return rows;
+bool MainWindow::setClipboardText(const Text& text) {
+  const QString shown = toQString(text);
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  clipboard->setText(shown);
+  // Reading back is the only way to learn whether the clipboard took it.
+  return clipboard->text() == shown;
 }
 
-int MainWindow::selectedRow() {
-  return caller_.call<int>([this] { return songList_->selectedRow(); }, -1);
-}
-
-Text MainWindow::cellText(int row, int column) {
-  return caller_.call<Text>(
-      [this, row, column] { return songModel_->cellText(rows_.actual(row), column); }, Text());
-}
-
-int MainWindow::appendRow() {
-  if (caller_.onGuiThread()) return songModel_->appendRow();
-  const std::optional<int> predicted = rows_.predictAppend();
-  if (!predicted) {
-    // The count is not known yet: learn it from this one append.
-    const int row = caller_.call<int>([this] { return songModel_->appendRow(); }, -1);
-    if (row >= 0) rows_.knowCount(row + 1);
-    return row;
-  }
-  const bool posted = caller_.post([this, row = *predicted] {
-    rows_.applied(row, songModel_->appendRow());
-  });
-  return posted ? *predicted : -1;
-}
-
-void MainWindow::setCellText(int row, int column, const Text& text) {
-  caller_.post([this, row, column, text] {
-    songModel_->setCellText(rows_.actual(row), column, text);
-  });
-}
-
-void MainWindow::deleteAllRows() {
-  if (caller_.onGuiThread()) {
-    songModel_->deleteAllRows();
-    return;
-  }
-  rows_.knowCount(0);
-  caller_.post([this] {
-    songModel_->deleteAllRows();
-    rows_.clear();
-  });
+void MainWindow::showMessage(const Text& text, const Text& title) {
+  // No owner: the box is modal to the whole program.
+  QMessageBox box(QMessageBox::NoIcon, toQString(title), toQString(text), QMessageBox::Ok);
+  box.setTextFormat(Qt::PlainText);
+  box.setWindowModality(Qt::ApplicationModal);
+  box.exec();
 }

@@ -1,24 +1,21 @@
-// MainWindow: the program's one window, and PlaylistView for the fetch worker.
+// MainWindow: the program's one window, drawn with Qt; the presenter's view.
 //
 // A fixed-size window (489 x 314 outside) centred on the primary screen, with
 // the title label, the number label and box, the fetch button, the result
 // list and the status bar at fixed client positions. Esc closes it from any
 // control; Enter and F1 mean nothing at window level.
 //
-// PlaylistView operations may be called from any thread (see
-// GuiThreadCaller). From a worker, writes are queued without waiting and
-// applied in order; appendRow then answers the index the row will have (see
-// RowPrediction); reads wait for everything queued before them. Closing the window throws the closing switch
-// (closeControls()) before emitting closing(), so that whoever owns a fetch
-// worker can stop and join it from a slot on closing() without deadlocking.
+// It only draws and forwards: the user's actions come out as signals for the
+// presenter (see presenter_wiring.h), and the presenter drives it through
+// WindowView, on the GUI thread only.
 #pragma once
 
 #include <QWidget>
 
-#include "app/gui_thread_caller.h"
-#include "app/row_prediction.h"
-#include "playlist/playlist_view.h"
+#include "presenter/window_presenter.h"
+#include "presenter/window_view.h"
 
+class GuiTaskQueue;
 class QIcon;
 class QLabel;
 class QPushButton;
@@ -28,7 +25,7 @@ class SongListModel;
 class SongListView;
 class StatusBar;
 
-class MainWindow : public QWidget, public PlaylistView {
+class MainWindow : public QWidget, public WindowView {
   Q_OBJECT
 
  public:
@@ -41,20 +38,23 @@ class MainWindow : public QWidget, public PlaylistView {
   // The program's icon at every size it is drawn in.
   static QIcon applicationIcon();
 
-  // The closing switch: wakes every worker waiting on a window operation;
-  // from then on operations from other threads return at once without
-  // touching the window. Runs on the GUI thread; closeEvent calls it.
-  void closeControls();
+  // The presenter's way onto the GUI thread: a queued invocation on this
+  // window. Tasks still queued when the window goes are dropped; a worker
+  // that calls it must be joined before then.
+  RunOnGuiThread guiThreadRunner();
 
-  // PlaylistView
-  Text numberBoxText() override;
-  void setStatusPartText(int part, const Text& text) override;
-  int rowCount() override;
-  int selectedRow() override;
-  Text cellText(int row, int column) override;
-  int appendRow() override;
-  void setCellText(int row, int column, const Text& text) override;
+  // WindowView
+  Text numberBoxText() const override;
+  void setNumberBoxText(const Text& text) override;
+  void setStatusText(const Text& text) override;
+  int rowCount() const override;
+  int selectedRow() const override;
+  Text cellText(int row, int column) const override;
+  void appendRows(std::vector<SongRow> rows) override;
   void deleteAllRows() override;
+  ListMenuChoice popUpListMenu(bool itemsEnabled) override;
+  bool setClipboardText(const Text& text) override;
+  void showMessage(const Text& text, const Text& title) override;
 
   QLabel* titleLabel() const { return titleLabel_; }
   QLabel* numberLabel() const { return numberLabel_; }
@@ -65,14 +65,14 @@ class MainWindow : public QWidget, public PlaylistView {
   ListMenu* listMenu() const { return listMenu_; }
 
  signals:
-  // The fetch button (按钮1) was clicked.
+  // 按钮1 was clicked.
   void fetchRequested();
-  // The window is closing; the closing switch has already been thrown.
+  // 编辑框1 gained the keyboard focus.
+  void numberBoxFocused();
+  // A right click in 超级列表框1, after the click has set the selection.
+  void listRightClicked();
+  // The window is closing.
   void closing();
-
- public slots:
-  // The number box gained the focus: empty it for a new number.
-  void onNumberBoxFocus();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -85,8 +85,7 @@ class MainWindow : public QWidget, public PlaylistView {
   void centreOnPrimaryScreen();
   void fitFrameOnce();
 
-  GuiThreadCaller caller_;
-  RowPrediction rows_;
+  GuiTaskQueue* guiTasks_ = nullptr;
   QLabel* titleLabel_ = nullptr;
   QLabel* numberLabel_ = nullptr;
   StatusBar* statusBar_ = nullptr;

@@ -6,15 +6,18 @@
 
 namespace {
 
-bool isAccepted(QChar c) {
-  return (c >= u'0' && c <= u'9') || c == u'-';
-}
+bool isAccepted(QChar c) { return (c >= u'0' && c <= u'9') || c == u'-'; }
+
+// Control characters are editing keys, not typed text: Backspace and the
+// Ctrl combinations arrive below 32, and X11 sends Delete (also with Shift,
+// which cuts) with the text U+007F.
+bool isControl(QChar c) { return c.unicode() < 32 || c.unicode() == 0x7F; }
 
 // The typed characters that may enter the box; control characters always may.
 QString filterTyped(const QString& typed) {
   QString kept;
   for (const QChar c : typed) {
-    if (c.unicode() < 32 || isAccepted(c)) kept.append(c);
+    if (isControl(c) || isAccepted(c)) kept.append(c);
   }
   return kept;
 }
@@ -27,8 +30,8 @@ void NumberBox::keyPressEvent(QKeyEvent* event) {
   // Ctrl and Ctrl+Shift combinations are commands (copy, paste, select all),
   // not typed characters, whatever text the key carries.
   const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
-  const bool command = mods == Qt::ControlModifier ||
-                       mods == (Qt::ControlModifier | Qt::ShiftModifier);
+  const bool command =
+      mods == Qt::ControlModifier || mods == (Qt::ControlModifier | Qt::ShiftModifier);
   const QString typed = event->text();
   if (command || typed.isEmpty()) {
     QLineEdit::keyPressEvent(event);
@@ -41,8 +44,8 @@ void NumberBox::keyPressEvent(QKeyEvent* event) {
     return;
   }
   if (!kept.isEmpty()) {
-    QKeyEvent filtered(event->type(), event->key(), event->modifiers(), kept,
-                       event->isAutoRepeat(), static_cast<quint16>(event->count()));
+    QKeyEvent filtered(event->type(), event->key(), event->modifiers(), kept, event->isAutoRepeat(),
+                       static_cast<quint16>(event->count()));
     QLineEdit::keyPressEvent(&filtered);
   }
   // A dropped character is swallowed silently; accepting it keeps it from

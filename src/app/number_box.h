@@ -1,7 +1,7 @@
 // NumberBox (编辑框1): the edit box for the QQ account number.
 //
 // Typed characters are filtered: only the digits 0-9 and '-' get in, control
-// characters (Backspace, Ctrl+V and the like) pass. Pasted or dropped text is
+// characters (Backspace, Delete, Ctrl+V and the like) pass. Pasted or dropped text is
 // inserted unfiltered, which is why this filters key input instead of using a
 // QValidator (a validator would refuse pasted letters too).
 #pragma once

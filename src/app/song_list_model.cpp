@@ -5,19 +5,7 @@
 SongListModel::SongListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 int SongListModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : announced_;
-}
-
-int SongListModel::size() const { return static_cast<int>(rows_.size()); }
-
-void SongListModel::holdInsertions() { holding_ = true; }
-
-void SongListModel::releaseInsertions() {
-  holding_ = false;
-  if (size() == announced_) return;
-  beginInsertRows({}, announced_, size() - 1);
-  announced_ = size();
-  endInsertRows();
+  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
 
 int SongListModel::columnCount(const QModelIndex& parent) const {
@@ -28,7 +16,8 @@ QVariant SongListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || !isCell(index.row(), index.column())) return {};
   switch (role) {
     case Qt::DisplayRole:
-      return toQString(rows_[static_cast<size_t>(index.row())][static_cast<size_t>(index.column())]);
+      return toQString(
+          rows_[static_cast<size_t>(index.row())][static_cast<size_t>(index.column())]);
     case Qt::TextAlignmentRole:
       return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
     default:
@@ -39,7 +28,10 @@ QVariant SongListModel::data(const QModelIndex& index, int role) const {
 QVariant SongListModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal) return {};
   switch (role) {
+    // Screen readers name a column header by its accessible text; it is the
+    // visible caption, stated outright rather than left to Qt's fallback.
     case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
       if (section == 0) return QStringLiteral("歌曲名/歌手");
       if (section == 1) return QStringLiteral("歌曲地址");
       return {};
@@ -55,25 +47,17 @@ Qt::ItemFlags SongListModel::flags(const QModelIndex& index) const {
   return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
 }
 
-int SongListModel::appendRow() {
-  const int row = size();
-  if (holding_) {
-    rows_.emplace_back();
-    return row;
+void SongListModel::appendRows(std::vector<SongRow> rows) {
+  if (rows.empty()) return;
+  const int first = rowCount();
+  beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
+  if (rows_.empty()) {
+    rows_ = std::move(rows);
+  } else {
+    rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()),
+                 std::make_move_iterator(rows.end()));
   }
-  beginInsertRows({}, row, row);
-  rows_.emplace_back();
-  announced_ = size();
   endInsertRows();
-  return row;
-}
-
-void SongListModel::setCellText(int row, int column, const Text& text) {
-  if (!isCell(row, column)) return;
-  rows_[static_cast<size_t>(row)][static_cast<size_t>(column)] = text;
-  if (row >= announced_) return;  // the views will read it when told of the row
-  const QModelIndex changed = index(row, column);
-  emit dataChanged(changed, changed, {Qt::DisplayRole});
 }
 
 Text SongListModel::cellText(int row, int column) const {
@@ -82,15 +66,11 @@ Text SongListModel::cellText(int row, int column) const {
 }
 
 void SongListModel::deleteAllRows() {
-  if (announced_ == 0) {
-    rows_.clear();
-    return;
-  }
+  if (rows_.empty()) return;
   // A removal rather than a reset: a reset would also rebuild the header's
   // sections and lose the column widths.
-  beginRemoveRows({}, 0, announced_ - 1);
+  beginRemoveRows({}, 0, rowCount() - 1);
   rows_.clear();
-  announced_ = 0;
   endRemoveRows();
 }
 

@@ -1,20 +1,15 @@
 // SongListModel: the rows of the result list, two GBK cells per row.
 //
-// Rows live in one vector so that a fetch can append many thousands quickly.
+// Rows live in one vector so that a fetch can add many thousands quickly.
 // Cells keep the exact Text they were given; conversion for display happens
 // only for the cells that are painted.
-//
-// Between holdInsertions() and releaseInsertions() appended rows are kept
-// back from the views and then announced in one go: the views lay out once
-// per batch instead of once per row. rowCount() is what the views have been
-// told; size() and the cell operations see every row.
 #pragma once
 
 #include <QAbstractTableModel>
-#include <array>
 #include <vector>
 
 #include "common/text.h"
+#include "presenter/window_view.h"
 
 class SongListModel : public QAbstractTableModel {
   Q_OBJECT
@@ -30,23 +25,14 @@ class SongListModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-  // Every row, also those not yet announced to the views.
-  int size() const;
-
-  void holdInsertions();
-  void releaseInsertions();
-
-  // Adds a row of empty cells after the last and returns its index.
-  int appendRow();
-  // A missing row or column is ignored by writes and reads as "".
-  void setCellText(int row, int column, const Text& text);
+  // Adds the rows after the last, announced to the views in one insertion.
+  void appendRows(std::vector<SongRow> rows);
+  // A missing row or column reads as "".
   Text cellText(int row, int column) const;
   void deleteAllRows();
 
  private:
   bool isCell(int row, int column) const;
 
-  std::vector<std::array<Text, kColumnCount>> rows_;
-  int announced_ = 0;  // rows the views know of
-  bool holding_ = false;
+  std::vector<SongRow> rows_;
 };

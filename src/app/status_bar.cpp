@@ -2,7 +2,12 @@
 
 #include <QLabel>
 
+#include "app/accessibility.h"
+
 StatusBar::StatusBar(QWidget* parent) : QWidget(parent) {
+  // Before anyone can ask for this bar's interface, so that screen readers
+  // meet it as a status bar rather than a panel of labels.
+  installAccessibility();
   const std::array<QString, kPartCount> initialTexts = {
       QStringLiteral("状态："), QStringLiteral("歌曲数量："), QStringLiteral("作者：Mernalt"),
       QString(), QString()};
@@ -34,9 +39,7 @@ QLabel* StatusBar::part(int index) const {
   return parts_[index];
 }
 
-QSize StatusBar::sizeHint() const {
-  return {kRightEdges.back(), fontMetrics().height() + 8};
-}
+QSize StatusBar::sizeHint() const { return {kRightEdges.back(), fontMetrics().height() + 8}; }
 
 void StatusBar::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);

@@ -3,6 +3,8 @@
 // The parts keep their widths whatever the bar measures, so the last two lie
 // beyond the window's right edge and are never seen. The owner docks the bar
 // to the bottom of its client area; sizeHint() gives the height for the font.
+// Screen readers see a status bar whose children are the parts, each read as
+// its text (see accessibility.h).
 #pragma once
 
 #include <QWidget>

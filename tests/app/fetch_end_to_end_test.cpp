@@ -6,15 +6,15 @@
 #include <QTest>
 #include <memory>
 
+#include <QClipboard>
+
 #include "app/entry_routine.h"
-#include "app/fetch_wiring.h"
-#include "app/list_menu.h"
 #include "app/main_window.h"
 #include "app/number_box.h"
 #include "app/song_list_view.h"
 #include "app/status_bar.h"
 #include "gui_test_support.h"
-#include "playlist/playlist_fetch.h"
+#include "presenter/window_presenter.h"
 #include "regex/regex_object.h"
 #include "support/loopback_server.h"
 #include "support/playlist_document.h"
@@ -33,23 +33,20 @@ std::string threeSongs() {
                       gbkSong("王菲", "红豆", "http://m.example/3.mp3")});
 }
 
-FetchSettings settingsFor(const LoopbackServer& server) {
-  FetchSettings settings;
-  settings.urlPrefix = server.url("/fcg-bin/cgi_playlist_xml.fcg?uin=");
-  settings.http.stallTimeout = std::chrono::seconds(5);
+PresenterSettings settingsFor(const LoopbackServer& server, PresenterSettings settings = {}) {
+  settings.fetch.urlPrefix = server.url("/fcg-bin/cgi_playlist_xml.fcg?uin=");
+  settings.fetch.http.stallTimeout = std::chrono::seconds(5);
   return settings;
 }
 
-// The window with its fetch button wired to a controller, as the program has it.
+// The window wired to its presenter, as the program has it.
 struct Fixture {
-  explicit Fixture(const LoopbackServer& server)
-      : controller(window, regex, settingsFor(server)),
+  explicit Fixture(const LoopbackServer& server, PresenterSettings settings = {})
+      : window(settingsFor(server, std::move(settings))),
         statuses(window.statusBar(), &StatusBar::partTextChanged) {
-    connectFetching(window, controller);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
   }
-  ~Fixture() { window.closeControls(); }
 
   void typeNumber(const QString& number) {
     QTest::mouseClick(window.numberBox(), Qt::LeftButton);  // empties the box
@@ -72,9 +69,7 @@ struct Fixture {
     return cells;
   }
 
-  RegexObject regex;
-  MainWindow window;
-  FetchController controller;
+  gui_test::WiredWindow window;
   QSignalSpy statuses;
 };
 
@@ -87,7 +82,7 @@ class FetchEndToEndTest : public QObject {
   void threeSongsBecomeThreeRows();
   void answersWithoutSongsKeepOrReplaceRows_data();
   void answersWithoutSongsKeepOrReplaceRows();
-  void clearingWhileFillingEmptiesTheListAtThatMoment();
+  void clearingWhileFillingThenCopyingALaterRow();
   void secondClickDuringAFetchChangesNothing();
   void closingDuringAHungFetchEndsPromptly();
 };
@@ -105,10 +100,9 @@ void FetchEndToEndTest::threeSongsBecomeThreeRows() {
   QCOMPARE(f.column(0), QStringList({"七里香-周杰伦", "江南-林俊杰", "红豆-王菲"}));
   QCOMPARE(f.column(1), QStringList({"http://m.example/1.mp3", "http://m.example/2.mp3",
                                      "http://m.example/3.mp3"}));
+  // The three rows come in one slice, announced by its last song.
   QCOMPARE(f.statusTexts(), QStringList({
                                 "获取中..",
-                                "七里香 － 周杰伦  地址:http://m.example/1.mp3",
-                                "江南 － 林俊杰  地址:http://m.example/2.mp3",
                                 "红豆 － 王菲  地址:http://m.example/3.mp3",
                                 "QQ:513602947" + kDone + "3",
                             }));
@@ -146,22 +140,50 @@ void FetchEndToEndTest::answersWithoutSongsKeepOrReplaceRows() {
   if (rowsAfter == 2) QCOMPARE(f.column(0), QStringList({"旧歌-旧人", "旧歌二-旧人"}));
 }
 
-void FetchEndToEndTest::clearingWhileFillingEmptiesTheListAtThatMoment() {
-  LoopbackServer server({httpAnswer(200, threeSongs())});
-  Fixture f(server);
-  // "全部清空" chosen just as the second song is announced: its row is already
-  // in the list, its cells are not written yet.
+// Emptying the list early in a long fill, then copying one of the last rows,
+// once put another song on the clipboard than the row showed.
+void FetchEndToEndTest::clearingWhileFillingThenCopyingALaterRow() {
+  constexpr int kSongs = 2000;
+  std::vector<std::string> songs;
+  for (int i = 0; i < kSongs; ++i) {
+    const std::string n = std::to_string(i);
+    songs.push_back(songXml("s" + n, "t" + n, "http://m.example/" + n + ".mp3"));
+  }
+  LoopbackServer server({httpAnswer(200, playlistXml(songs))});
+  // A clock that moves a millisecond at every reading keeps slices small
+  // however fast this machine is.
+  PresenterSettings settings;
+  auto ticks = std::make_shared<int>(0);
+  settings.clock = [ticks] { return std::chrono::steady_clock::time_point(std::chrono::milliseconds((*ticks)++)); };
+  Fixture f(server, settings);
+  int clearedAt = -1;
   QObject::connect(f.window.statusBar(), &StatusBar::partTextChanged, &f.window,
-                   [&f](int, const QString& text) {
-                     if (text.startsWith(QStringLiteral("江南"))) f.window.listMenu()->onClearAll();
+                   [&f, &clearedAt](int, const QString& text) {
+                     if (clearedAt < 0 && text.startsWith(QStringLiteral("t"))) {
+                       clearedAt = f.window.rowCount();
+                       f.window.presenter.onClearAll();
+                     }
                    });
-  f.typeNumber("1");
   f.clickFetch();
-  QTRY_COMPARE(f.status(), "QQ:1" + kDone + "3");
-  // The second song's cell writes met no row; the third song landed in the
-  // emptied list.
-  QCOMPARE(f.column(0), QStringList({"红豆-王菲"}));
-  QCOMPARE(f.column(1), QStringList({"http://m.example/3.mp3"}));
+  QTRY_COMPARE(f.status(), "QQ:513602947" + kDone + QString::number(kSongs));
+  QVERIFY(clearedAt > 0 && clearedAt < kSongs / 2);
+  QCOMPARE(f.window.rowCount(), kSongs - clearedAt);
+
+  // Right-click the second last row and copy: the clipboard gets that row.
+  SongListView* list = f.window.songList();
+  const int row = f.window.rowCount() - 2;
+  list->scrollToBottom();
+  const QPoint at(20, list->rowViewportPosition(row) + list->rowHeight(row) / 2);
+  gui_test::whenShown(gui_test::activePopup, [](QWidget* popup) {
+    auto* menu = qobject_cast<QMenu*>(popup);
+    if (menu) QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions().at(0)).center());
+  });
+  gui_test::whenShown(gui_test::activeModal, [](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); });
+  QTest::mouseClick(list->viewport(), Qt::RightButton, {}, at);
+  QCOMPARE(f.window.selectedRow(), row);
+  const QString shown = f.column(0).at(row);
+  QCOMPARE(shown, QString("t%1-s%1").arg(kSongs - 2));
+  QTRY_COMPARE(QGuiApplication::clipboard()->text(), shown);
 }
 
 void FetchEndToEndTest::secondClickDuringAFetchChangesNothing() {
@@ -173,9 +195,8 @@ void FetchEndToEndTest::secondClickDuringAFetchChangesNothing() {
   Fixture f(server);
   f.typeNumber("7");
   f.clickFetch();
-  // The worker needs the GUI thread to announce itself before it sends.
   QTRY_COMPARE(server.requests().size(), std::size_t{1});
-  QVERIFY(f.controller.running());
+  QVERIFY(f.window.presenter.fetching());
   f.clickFetch();
   QVERIFY(f.window.fetchButton()->isEnabled());
   QTRY_COMPARE(f.status(), "QQ:7" + kDone + "3");

@@ -12,8 +12,10 @@
 #include <functional>
 
 #include "app/main_window.h"
+#include "app/presenter_wiring.h"
 #include "common/gbk.h"
-#include "playlist/playlist_view.h"
+#include "presenter/window_presenter.h"
+#include "regex/regex_object.h"
 
 namespace gui_test {
 
@@ -64,13 +66,25 @@ struct Row {
   QString address;
 };
 
-// Fills the list through the same operations the fetch worker uses.
-inline void fill(PlaylistView& view, const QList<Row>& rows) {
+// Fills the list through the operation a fetch uses.
+inline void fill(WindowView& view, const QList<Row>& rows) {
+  std::vector<SongRow> added;
   for (const Row& row : rows) {
-    const int index = view.appendRow();
-    view.setCellText(index, 0, utf8ToGbk(row.title.toStdString()));
-    view.setCellText(index, 1, utf8ToGbk(row.address.toStdString()));
+    added.push_back({utf8ToGbk(row.title.toStdString()), utf8ToGbk(row.address.toStdString())});
   }
+  view.appendRows(std::move(added));
 }
+
+// The main window with its presenter, wired as the program wires them.
+class WiredWindow : public MainWindow {
+ public:
+  explicit WiredWindow(const PresenterSettings& settings = {})
+      : presenter(*this, regex, guiThreadRunner(), settings) {
+    connectPresenter(*this, presenter);
+  }
+
+  RegexObject regex;
+  WindowPresenter presenter;  // destroyed first: its worker is joined while the window exists
+};
 
 }  // namespace gui_test

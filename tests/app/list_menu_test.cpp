@@ -64,11 +64,11 @@ class ListMenuTest : public QObject {
   QPoint rowPoint(int row) const;
   QPoint belowRows() const;
 
-  std::unique_ptr<MainWindow> window_;
+  std::unique_ptr<gui_test::WiredWindow> window_;
 };
 
 void ListMenuTest::init() {
-  window_ = std::make_unique<MainWindow>();
+  window_ = std::make_unique<gui_test::WiredWindow>();
   window_->show();
   QVERIFY(QTest::qWaitForWindowActive(window_.get()));
   QGuiApplication::clipboard()->setText(QStringLiteral("what the user had copied"));
@@ -253,7 +253,7 @@ void ListMenuTest::copyWithoutSelectionKeepsClipboard() {
 void ListMenuTest::clearAllEmptiesOnlyTheList() {
   gui_test::fill(*window_, kSongs);
   const QString summary = QStringLiteral("QQ:513602947获取完成!!空间音乐总数:3");
-  window_->setStatusPartText(0, utf8ToGbk(summary.toStdString()));
+  window_->setStatusText(utf8ToGbk(summary.toStdString()));
   window_->numberBox()->setText(QStringLiteral("42"));
 
   gui_test::UnwantedWindowWatch boxes(gui_test::activeModal);

@@ -61,6 +61,8 @@ class MainWindowTest : public QObject {
 
   void typedCharactersFiltered_data();
   void typedCharactersFiltered();
+  void editingKeysWork_data();
+  void editingKeysWork();
   void inputMethodTextFiltered();
   void backspaceAndPaste();
   void numberBoxEmptiesOnFocus_data();
@@ -71,11 +73,11 @@ class MainWindowTest : public QObject {
  private:
   QWidget* control(const QString& name) const;
 
-  std::unique_ptr<MainWindow> window_;
+  std::unique_ptr<gui_test::WiredWindow> window_;
 };
 
 void MainWindowTest::init() {
-  window_ = std::make_unique<MainWindow>();
+  window_ = std::make_unique<gui_test::WiredWindow>();
   window_->show();
   QVERIFY(QTest::qWaitForWindowActive(window_.get()));
 }
@@ -370,6 +372,46 @@ void MainWindowTest::typedCharactersFiltered() {
   QVERIFY(box->text().isEmpty());
   typeText(box, typed);
   QCOMPARE(box->text(), kept);
+}
+
+void MainWindowTest::editingKeysWork_data() {
+  QTest::addColumn<int>("key");
+  QTest::addColumn<QString>("keyText");  // as X11 delivers it
+  QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+  QTest::addColumn<int>("selectionStart");  // -1: caret at the start, nothing selected
+  QTest::addColumn<QString>("kept");
+  QTest::addColumn<QString>("clipboard");
+
+  const QString del(QChar(0x7F));
+  const QString untouched = QStringLiteral("what the user had copied");
+  QTest::newRow("Delete at the start") << int(Qt::Key_Delete) << del << Qt::KeyboardModifiers() << -1
+                                       << "2345" << untouched;
+  QTest::newRow("Delete a selection") << int(Qt::Key_Delete) << del << Qt::KeyboardModifiers() << 1
+                                      << "145" << untouched;
+  QTest::newRow("Shift+Delete cuts a selection")
+      << int(Qt::Key_Delete) << del << Qt::KeyboardModifiers(Qt::ShiftModifier) << 1 << "145" << "23";
+  QTest::newRow("Backspace a selection") << int(Qt::Key_Backspace) << QString(QChar(8))
+                                         << Qt::KeyboardModifiers() << 1 << "145" << untouched;
+}
+
+void MainWindowTest::editingKeysWork() {
+  QFETCH(int, key);
+  QFETCH(QString, keyText);
+  QFETCH(Qt::KeyboardModifiers, modifiers);
+  QFETCH(int, selectionStart);
+  QFETCH(QString, kept);
+  QFETCH(QString, clipboard);
+
+  NumberBox* box = window_->numberBox();
+  box->setFocus();
+  QTRY_VERIFY(box->hasFocus());
+  QGuiApplication::clipboard()->setText(QStringLiteral("what the user had copied"));
+  QTest::keyClicks(box, "12345");
+  QTest::keyClick(box, Qt::Key_Home);
+  if (selectionStart >= 0) box->setSelection(selectionStart, 2);
+  QTest::sendKeyEvent(QTest::Click, box, Qt::Key(key), keyText, modifiers);
+  QCOMPARE(box->text(), kept);
+  QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
 }
 
 void MainWindowTest::inputMethodTextFiltered() {

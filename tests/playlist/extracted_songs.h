@@ -4,15 +4,8 @@
 
 #include <vector>
 
-#include "common/text.h"
+#include "playlist/song.h"
 #include "regex/regex_object.h"
-
-struct Song {
-  Text singer;
-  Text title;
-  Text address;
-  bool operator==(const Song&) const = default;
-};
 
 inline std::vector<Song> extractedSongs(const RegexObject& regex) {
   std::vector<Song> songs;

@@ -21,12 +21,12 @@
 #include <thread>
 #include <vector>
 
-#include "app/fetch_wiring.h"
 #include "app/main_window.h"
+#include "app/presenter_wiring.h"
 #include "app/number_box.h"
 #include "app/status_bar.h"
 #include "common/gbk.h"
-#include "playlist/playlist_fetch.h"
+#include "presenter/window_presenter.h"
 #include "regex/regex_object.h"
 #include "support/loopback_server.h"
 #include "support/playlist_document.h"
@@ -149,11 +149,11 @@ long qtPoolThreads() {
   return count;
 }
 
-FetchSettings settingsFor(const std::string& urlPrefix, std::chrono::milliseconds stall) {
-  FetchSettings settings;
-  settings.urlPrefix = urlPrefix;
-  settings.http.connectTimeout = 2s;
-  settings.http.stallTimeout = stall;
+PresenterSettings settingsFor(const std::string& urlPrefix, std::chrono::milliseconds stall) {
+  PresenterSettings settings;
+  settings.fetch.urlPrefix = urlPrefix;
+  settings.fetch.http.connectTimeout = 2s;
+  settings.fetch.http.stallTimeout = stall;
   return settings;
 }
 
@@ -168,13 +168,12 @@ bool processEventsUntil(const std::function<bool()>& done, std::chrono::millisec
   return true;
 }
 
-// The fetch button drives one controller at a time, each with its own
-// settings: the scripted server, the same with a short stall, or an address
-// that refuses connections.
-void wire(MainWindow& window, FetchController& controller) {
-  QObject::disconnect(&window, &MainWindow::fetchRequested, nullptr, nullptr);
-  QObject::disconnect(&window, &MainWindow::closing, nullptr, nullptr);
-  connectFetching(window, controller);
+// The window drives one presenter at a time, each with its own settings: the
+// scripted server, the same with a short stall, or an address that refuses
+// connections.
+void wire(MainWindow& window, WindowPresenter& presenter) {
+  QObject::disconnect(&window, nullptr, &window, nullptr);
+  connectPresenter(window, presenter);
 }
 
 }  // namespace
@@ -195,9 +194,9 @@ int main(int argc, char** argv) {
   MainWindow window;
   // Only the hung answers get the short stall: the server answers one
   // connection at a time and may still be noticing the last hang's end.
-  FetchController served(window, regex, settingsFor(server.url(target), 5s));
-  FetchController hung(window, regex, settingsFor(server.url(target), 50ms));
-  FetchController refused(window, regex, settingsFor(refusing, 5s));
+  WindowPresenter served(window, regex, window.guiThreadRunner(), settingsFor(server.url(target), 5s));
+  WindowPresenter hung(window, regex, window.guiThreadRunner(), settingsFor(server.url(target), 50ms));
+  WindowPresenter refused(window, regex, window.guiThreadRunner(), settingsFor(refusing, 5s));
   window.show();
 
   int failures = 0;
@@ -213,17 +212,17 @@ int main(int argc, char** argv) {
   clock.start();
   for (int fetch = 0; fetch < kFetches && failures < 10; ++fetch) {
     const Ending ending = endingOf(fetch);
-    FetchController& controller = ending == Ending::kRefused ? refused
-                                  : ending == Ending::kHung  ? hung
-                                                             : served;
-    wire(window, controller);
+    WindowPresenter& presenter = ending == Ending::kRefused ? refused
+                                 : ending == Ending::kHung  ? hung
+                                                            : served;
+    wire(window, presenter);
     const QString number = QString::number(100000 + fetch);
     window.numberBox()->setText(number);
     const QString closing = "QQ:" + number + QString::fromStdString(closingOf(ending));
 
     window.fetchButton()->click();
     const bool ended = processEventsUntil(
-        [&] { return window.statusBar()->partText(0).startsWith("QQ:") && !controller.running(); }, 10s);
+        [&] { return !presenter.fetching(); }, 10s);
     if (!ended) {
       fail(fetch, "no closing status within 10 s");
       continue;
@@ -274,7 +273,6 @@ int main(int argc, char** argv) {
                  script.size());
     ++failures;
   }
-  window.closeControls();
   std::printf("soak: %s\n", failures == 0 ? "passed" : "FAILED");
   return failures == 0 ? 0 : 1;
 }

@@ -1,0 +1,80 @@
+#include "presenter/status_texts.h"
+
+#include <string>
+#include <utility>
+
+#include "common/gbk.h"
+
+namespace {
+
+// The program's words, converted to GBK once.
+struct Words {
+  Text fetching = utf8ToGbk("获取中..");
+  Text done = utf8ToGbk("获取完成!!空间音乐总数:");
+  Text failed = utf8ToGbk("获取失败!!");
+  Text songDash = utf8ToGbk(" － ");  // U+FF0D, the full-width hyphen-minus
+  Text address = utf8ToGbk("  地址:");
+  Text cannotConnect = utf8ToGbk("无法连接");
+  Text timedOut = utf8ToGbk("超时");
+  Text broken = utf8ToGbk("传输中断");
+  Text tooLarge = utf8ToGbk("响应过大");
+  Text invalidAddress = utf8ToGbk("地址无效");
+  Text engineLimit = utf8ToGbk("解析超限");
+  Text copied = utf8ToGbk("复制成功!!");
+  Text copiedTitle = utf8ToGbk("信息：");
+};
+
+const Words& words() {
+  static const Words instance;
+  return instance;
+}
+
+Text failureReason(const FetchOutcome& outcome) {
+  const Words& w = words();
+  switch (outcome.failure) {
+    case FetchFailure::kCannotConnect:
+      return w.cannotConnect;
+    case FetchFailure::kTimedOut:
+      return w.timedOut;
+    case FetchFailure::kBroken:
+      return w.broken;
+    case FetchFailure::kTooLarge:
+      return w.tooLarge;
+    case FetchFailure::kHttpStatus:
+      return "HTTP " + std::to_string(outcome.httpStatus);
+    case FetchFailure::kInvalidAddress:
+      return w.invalidAddress;
+    case FetchFailure::kEngineLimit:
+      return w.engineLimit;
+  }
+  return w.broken;
+}
+
+}  // namespace
+
+Text fetchingStatus() { return words().fetching; }
+
+Text songStatus(const Song& song) {
+  const Words& w = words();
+  return song.title + w.songDash + song.singer + w.address + song.address;
+}
+
+Text closingStatus(const Text& numberBox, const FetchOutcome& outcome) {
+  const Words& w = words();
+  Text status = "QQ:" + withoutDanglingLeadByte(numberBox);
+  switch (outcome.kind) {
+    case FetchOutcome::Kind::kDone:
+      return status + w.done + std::to_string(outcome.songs);
+    case FetchOutcome::Kind::kNothingFound:
+      return status + w.done + "0";
+    case FetchOutcome::Kind::kFailed:
+      return status + w.failed + failureReason(outcome);
+  }
+  return status;
+}
+
+SongRow songRow(Song&& song) { return {song.title + "-" + song.singer, std::move(song.address)}; }
+
+Text copiedMessage() { return words().copied; }
+
+Text copiedMessageTitle() { return words().copiedTitle; }

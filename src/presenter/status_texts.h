@@ -1,0 +1,27 @@
+// The words the window shows about a fetch, built from the core's values.
+// All GBK.
+#pragma once
+
+#include "common/text.h"
+#include "playlist/fetch_outcome.h"
+#include "playlist/song.h"
+#include "presenter/window_view.h"
+
+// "获取中..", at the start of every fetch.
+Text fetchingStatus();
+
+// title + " － " + singer + "  地址:" + address ("－" is U+FF0D).
+Text songStatus(const Song& song);
+
+// The closing status: "QQ:" + the number box's text + "获取完成!!空间音乐总数:"
+// + count, or + "获取失败!!" + the reason ("无法连接", "超时", "传输中断",
+// "响应过大", "HTTP 404", "地址无效", "解析超限"). A lead byte dangling at the
+// end of the box text is left out, so that it cannot swallow the next byte.
+Text closingStatus(const Text& numberBox, const FetchOutcome& outcome);
+
+// The song's row: title + "-" + singer, and the address (moved out of `song`).
+SongRow songRow(Song&& song);
+
+// "复制成功!!" in a box titled "信息：".
+Text copiedMessage();
+Text copiedMessageTitle();

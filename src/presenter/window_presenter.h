@@ -1,0 +1,116 @@
+// WindowPresenter: what the main window does, whatever toolkit draws it.
+//
+// It owns the window's behaviour: the fetch worker (one fetch at a time),
+// every status text, the rows a fetch adds, the list menu's commands and the
+// number box's emptying on focus. A front end forwards its events to the
+// handlers below and implements WindowView; for threads it gives one thing,
+// RunOnGuiThread.
+//
+// Threads: construct, call and destroy on the GUI thread. The worker hands
+// its songs over through a FetchInbox and never waits for the GUI thread;
+// the GUI thread applies them in slices of at most sliceLength, each slice's
+// rows in one insertion followed by the status of its last song, and returns
+// to its event loop between slices so the window keeps repainting and taking
+// input while a long list fills.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "playlist/playlist_fetch.h"
+#include "presenter/window_view.h"
+
+class FetchInbox;
+class RegexObject;
+
+// Runs `task` on the GUI thread, after the tasks handed over before it. Any
+// thread may call it and it must not wait for the task. Once the window is
+// gone it may drop tasks.
+using RunOnGuiThread = std::function<void(std::function<void()> task)>;
+
+struct PresenterSettings {
+  FetchSettings fetch;
+  // Longest stretch the GUI thread spends adding rows before it returns to
+  // its event loop.
+  std::chrono::microseconds sliceLength{8000};
+  // The clock slices are measured by; tests bring their own.
+  std::function<std::chrono::steady_clock::time_point()> clock = [] {
+    return std::chrono::steady_clock::now();
+  };
+};
+
+class WindowPresenter {
+ public:
+  // `view` and `regex` must outlive the presenter; the worker uses `regex`
+  // alone while a fetch runs.
+  WindowPresenter(WindowView& view, RegexObject& regex, RunOnGuiThread runOnGuiThread,
+                  PresenterSettings settings = {});
+  ~WindowPresenter();  // shutDown()
+
+  // Owns a thread and hands out its own address to queued tasks.
+  WindowPresenter(const WindowPresenter&) = delete;
+  WindowPresenter& operator=(const WindowPresenter&) = delete;
+
+  // 按钮1 clicked: status "获取中..", the number box is read and a worker
+  // fetches for it. Ignored while a fetch is under way (until its closing
+  // status is shown).
+  void onFetchClicked();
+
+  // A right click in the list: the menu pops up, its items greyed while the
+  // list is empty, and the chosen command runs.
+  void onListRightClick();
+  // Put the selected row's column 0 ("title-singer") or column 1 (address)
+  // on the clipboard and confirm with "复制成功!!". With no row selected, or
+  // when the clipboard does not take the text, the clipboard is left as it
+  // was and no box appears.
+  void onCopyTitleSinger();
+  void onCopyAddress();
+  // Empties the list. During a fill the songs still to come are added to the
+  // emptied list, each row whole.
+  void onClearAll();
+  // The number box gained the focus: it is emptied for a new number.
+  void onNumberBoxFocus();
+
+  // The window is closing: a running fetch is cancelled and its worker joined
+  // (promptly, also during a hung transfer). The view is not touched again.
+  void shutDown();
+
+  // True from a click that started a fetch until its closing status is shown.
+  bool fetching() const { return fetching_; }
+
+ private:
+  void wakeFromWorker();
+  void takeDelivery();
+  void applySlice();
+  void scheduleSlice();
+  void finish(const FetchOutcome& outcome);
+  void copyCell(int column);
+  void joinWorker();
+
+  WindowView& view_;
+  RegexObject& regex_;
+  const RunOnGuiThread runOnGuiThread_;
+  const PresenterSettings settings_;
+  // Queued tasks reach the presenter only while this lives.
+  const std::shared_ptr<WindowPresenter*> self_;
+
+  // Shared with the worker.
+  std::atomic<bool> cancel_{false};
+  std::shared_ptr<FetchInbox> inbox_;
+  std::thread worker_;
+
+  // GUI thread only.
+  bool fetching_ = false;
+  bool shutDown_ = false;
+  bool listReplaced_ = false;  // this fetch has emptied the list for its songs
+  bool sliceScheduled_ = false;
+  std::deque<std::vector<Song>> pending_;
+  std::size_t pendingFront_ = 0;  // songs of pending_.front() already applied
+  std::optional<FetchOutcome> outcome_;
+};

@@ -1,0 +1,383 @@
+#include "presenter/window_presenter.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+
+#include "fake_view.h"
+#include "regex/regex_object.h"
+#include "support/loopback_server.h"
+#include "support/playlist_document.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Lines = std::vector<std::string>;
+
+const std::string kTarget = "/fcg-bin/cgi_playlist_xml.fcg?uin=";
+const std::vector<SongRow> kOldRows = {{"old-one", "http://old/1"}, {"old-two", "http://old/2"}};
+
+std::string joined(const Lines& lines) {
+  std::string out;
+  for (const std::string& line : lines) out += "  " + line + "\n";
+  return out;
+}
+
+std::string numberedSongs(int count) {
+  std::vector<std::string> songs;
+  for (int i = 0; i < count; ++i) {
+    const std::string n = std::to_string(i);
+    songs.push_back(songXml("singer" + n, "title" + n, "http://m/" + n + ".mp3"));
+  }
+  return playlistXml(songs);
+}
+
+SongRow numberedRow(int i) {
+  const std::string n = std::to_string(i);
+  return {"title" + n + "-singer" + n, "http://m/" + n + ".mp3"};
+}
+
+// A clock that moves on by one millisecond at every reading, so that a
+// slice of 8 ms ends after a known amount of work.
+std::function<std::chrono::steady_clock::time_point()> steppingClock() {
+  auto ticks = std::make_shared<int>(0);
+  return [ticks] {
+    return std::chrono::steady_clock::time_point(std::chrono::milliseconds((*ticks)++));
+  };
+}
+
+// The presenter over a FakeView, fetching from `server`.
+struct Fixture {
+  explicit Fixture(const LoopbackServer& server, PresenterSettings settings = {})
+      : presenter(view, regex, gui.runner(), withServer(server, std::move(settings))) {}
+
+  static PresenterSettings withServer(const LoopbackServer& server, PresenterSettings settings) {
+    settings.fetch.urlPrefix = server.url(kTarget);
+    settings.fetch.http.stallTimeout = 5s;
+    return settings;
+  }
+
+  // Clicks "音乐获取" and runs the GUI thread until the closing status.
+  ::testing::AssertionResult fetch() {
+    presenter.onFetchClicked();
+    if (!presenter.fetching()) return ::testing::AssertionFailure() << "no fetch started";
+    if (!gui.runUntil([this] { return !presenter.fetching(); })) {
+      return ::testing::AssertionFailure() << "no closing status:\n" << joined(view.events);
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  ManualGuiThread gui;  // outlives the presenter's worker, which hands it tasks
+  FakeView view;
+  RegexObject regex;
+  WindowPresenter presenter;
+};
+
+TEST(WindowPresenter, ThreeSongsShowEachSliceThenTheCount) {
+  LoopbackServer server(
+      {httpAnswer(200, playlistXml({
+                           songXml(utf8ToGbk("周杰伦"), utf8ToGbk("晴天"), "http://m/1.mp3"),
+                           songXml("Eason", utf8ToGbk("十年"), "http://m/2.mp3?a=1&b=2"),
+                           songXml("", "", "http://m/3.mp3"),
+                       }))});
+  Fixture f(server);
+  f.view.rows = kOldRows;
+  f.view.numberBox = " 513602947 ";
+  f.presenter.onFetchClicked();
+  // The user empties the box during the fetch: the closing status shows it
+  // as it is at the end, the request the number as it was at the click.
+  f.view.numberBox = "513";
+  ASSERT_TRUE(f.gui.runUntil([&] { return !f.presenter.fetching(); })) << joined(f.view.events);
+
+  const Lines expected = {
+      "status: 获取中..",
+      "delete all",
+      "append 3",
+      "status:  －   地址:http://m/3.mp3",  // the slice's last song
+      "status: QQ:513获取完成!!空间音乐总数:3",
+  };
+  EXPECT_EQ(f.view.events, expected) << joined(f.view.events);
+  const std::vector<SongRow> rows = {{utf8ToGbk("晴天-周杰伦"), "http://m/1.mp3"},
+                                     {utf8ToGbk("十年-Eason"), "http://m/2.mp3?a=1&b=2"},
+                                     {"-", "http://m/3.mp3"}};
+  EXPECT_EQ(f.view.rows, rows);
+  ASSERT_EQ(server.requests().size(), 1u);
+  EXPECT_TRUE(server.requests()[0].starts_with("GET " + kTarget + "513602947 HTTP/1.0\r\n"));
+}
+
+TEST(WindowPresenter, EndingsKeepOrReplaceTheRows) {
+  struct Case {
+    const char* name;
+    ScriptedAnswer answer;
+    std::string closing;  // after "QQ:42"
+    bool rowsKept;
+  };
+  const Case cases[] = {
+      {"empty page", httpAnswer(200, ""), "获取完成!!空间音乐总数:0", true},
+      {"page without songs", httpAnswer(200, "<playlist></playlist>"), "获取完成!!空间音乐总数:0",
+       false},
+      {"error status", httpAnswer(404, "<html>gone</html>"), "获取失败!!HTTP 404", true},
+      {"broken answer",
+       {"HTTP/1.0 200 OK\r\nContent-Length: 500\r\n\r\n<playlist>"},
+       "获取失败!!传输中断",
+       true},
+  };
+  for (const Case& c : cases) {
+    LoopbackServer server({c.answer});
+    Fixture f(server);
+    f.view.rows = kOldRows;
+    f.view.numberBox = "42";
+    ASSERT_TRUE(f.fetch()) << "case: " << c.name;
+    Lines expected = {"status: 获取中.."};
+    if (!c.rowsKept) expected.push_back("delete all");
+    expected.push_back("status: QQ:42" + c.closing);
+    EXPECT_EQ(f.view.events, expected) << "case: " << c.name << "\n" << joined(f.view.events);
+    EXPECT_EQ(f.view.rows, c.rowsKept ? kOldRows : std::vector<SongRow>{}) << "case: " << c.name;
+  }
+}
+
+TEST(WindowPresenter, LongListIsAppliedInBoundedSlices) {
+  constexpr int kSongs = 3000;
+  LoopbackServer server({httpAnswer(200, numberedSongs(kSongs))});
+  PresenterSettings settings;
+  settings.clock = steppingClock();
+  Fixture f(server, settings);
+
+  // Each task the GUI thread runs applies at most one slice, so that the
+  // event loop turns between slices.
+  f.presenter.onFetchClicked();
+  std::size_t seen = 0;
+  while (f.presenter.fetching()) {
+    ASSERT_TRUE(f.gui.runOne()) << joined(f.view.events);
+    int appends = 0;
+    for (; seen < f.view.events.size(); ++seen)
+      appends += f.view.events[seen].starts_with("append ");
+    ASSERT_LE(appends, 1);
+  }
+
+  // With a clock reading per 32 rows and a millisecond a reading, a slice of
+  // 8 ms holds at most 8 x 32 rows; each is followed by its last song.
+  int slices = 0;
+  std::size_t applied = 0;
+  for (std::size_t i = 0; i < f.view.events.size(); ++i) {
+    const std::string& e = f.view.events[i];
+    if (!e.starts_with("append ")) continue;
+    ++slices;
+    const std::size_t rows = std::stoul(e.substr(7));
+    EXPECT_GT(rows, 0u);
+    EXPECT_LE(rows, 256u) << "slice " << slices;
+    applied += rows;
+    const std::string last = std::to_string(applied - 1);
+    ASSERT_LT(i + 1, f.view.events.size());
+    EXPECT_EQ(f.view.events[i + 1],
+              "status: title" + last + " － singer" + last + "  地址:http://m/" + last + ".mp3")
+        << "slice " << slices;
+  }
+  EXPECT_GE(slices, kSongs / 256);
+  ASSERT_EQ(f.view.rows.size(), std::size_t{kSongs});
+  for (int i = 0; i < kSongs; ++i)
+    ASSERT_EQ(f.view.rows[static_cast<std::size_t>(i)], numberedRow(i)) << "row " << i;
+  EXPECT_EQ(f.view.status,
+            utf8ToGbk("QQ:513602947获取完成!!空间音乐总数:") + std::to_string(kSongs));
+}
+
+// Emptying the list early in a long fill, then copying one of the last rows,
+// once put another song on the clipboard than the row showed.
+TEST(WindowPresenter, ClearDuringAFillThenCopyALaterRowCopiesThatRow) {
+  constexpr int kSongs = 3000;
+  LoopbackServer server({httpAnswer(200, numberedSongs(kSongs))});
+  PresenterSettings settings;
+  settings.clock = steppingClock();
+  Fixture f(server, settings);
+
+  f.presenter.onFetchClicked();
+  ASSERT_TRUE(f.gui.runUntil([&] { return !f.view.rows.empty(); }));
+  const std::size_t beforeClear = f.view.rows.size();
+  f.view.menuChoice = ListMenuChoice::kClearAll;
+  f.presenter.onListRightClick();
+  EXPECT_TRUE(f.view.rows.empty());
+  ASSERT_TRUE(f.presenter.fetching()) << "the fill ended before the clear";
+  ASSERT_TRUE(f.gui.runUntil([&] { return !f.presenter.fetching(); }));
+
+  // The songs after the clear landed in the emptied list, each row whole.
+  ASSERT_EQ(f.view.rows.size(), kSongs - beforeClear);
+  EXPECT_GT(f.view.rows.size(), beforeClear);
+  for (std::size_t row = 0; row < f.view.rows.size(); ++row) {
+    ASSERT_EQ(f.view.rows[row], numberedRow(static_cast<int>(beforeClear + row))) << "row " << row;
+  }
+  EXPECT_EQ(f.view.status,
+            utf8ToGbk("QQ:513602947获取完成!!空间音乐总数:") + std::to_string(kSongs));
+
+  for (const auto& [choice, column] : {std::pair{ListMenuChoice::kCopyTitleSinger, 0},
+                                       std::pair{ListMenuChoice::kCopyAddress, 1}}) {
+    f.view.selected = f.view.rowCount() - 2;
+    f.view.menuChoice = choice;
+    f.presenter.onListRightClick();
+    EXPECT_EQ(f.view.clipboard, numberedRow(kSongs - 2)[static_cast<std::size_t>(column)]);
+    EXPECT_EQ(f.view.events.back(), "message 信息：: 复制成功!!");
+  }
+}
+
+TEST(WindowPresenter, ListMenuCommands) {
+  struct Case {
+    const char* name;
+    std::vector<SongRow> rows;
+    int selected;
+    bool clipboardRefuses;
+    ListMenuChoice choice;
+    Lines events;    // from the right click on
+    Text clipboard;  // afterwards
+    std::size_t rowsAfter;
+  };
+  const Text kept = "what the user had copied";
+  const Case cases[] = {
+      {"copy title and singer",
+       kOldRows,
+       1,
+       false,
+       ListMenuChoice::kCopyTitleSinger,
+       {"menu enabled", "message 信息：: 复制成功!!"},
+       "old-two",
+       2},
+      {"copy address",
+       kOldRows,
+       0,
+       false,
+       ListMenuChoice::kCopyAddress,
+       {"menu enabled", "message 信息：: 复制成功!!"},
+       "http://old/1",
+       2},
+      {"no row selected: clipboard kept, no box",
+       kOldRows,
+       -1,
+       false,
+       ListMenuChoice::kCopyAddress,
+       {"menu enabled"},
+       kept,
+       2},
+      {"clipboard refuses: no box",
+       kOldRows,
+       0,
+       true,
+       ListMenuChoice::kCopyTitleSinger,
+       {"menu enabled"},
+       kept,
+       2},
+      {"clear all",
+       kOldRows,
+       0,
+       false,
+       ListMenuChoice::kClearAll,
+       {"menu enabled", "delete all"},
+       kept,
+       0},
+      {"menu closed without a choice",
+       kOldRows,
+       0,
+       false,
+       ListMenuChoice::kNone,
+       {"menu enabled"},
+       kept,
+       2},
+      {"empty list: greyed, a greyed item runs nothing",
+       {},
+       -1,
+       false,
+       ListMenuChoice::kClearAll,
+       {"menu greyed"},
+       kept,
+       0},
+  };
+  for (const Case& c : cases) {
+    LoopbackServer server({});
+    Fixture f(server);
+    f.view.rows = c.rows;
+    f.view.selected = c.selected;
+    f.view.clipboardRefuses = c.clipboardRefuses;
+    f.view.menuChoice = c.choice;
+    f.presenter.onListRightClick();
+    EXPECT_EQ(f.view.events, c.events) << "case: " << c.name << "\n" << joined(f.view.events);
+    EXPECT_EQ(f.view.clipboard, c.clipboard) << "case: " << c.name;
+    EXPECT_EQ(f.view.rows.size(), c.rowsAfter) << "case: " << c.name;
+    EXPECT_EQ(f.view.status, Text()) << "case: " << c.name << ": the status changed";
+  }
+}
+
+TEST(WindowPresenter, NumberBoxEmptiesOnFocus) {
+  LoopbackServer server({});
+  Fixture f(server);
+  f.presenter.onNumberBoxFocus();
+  EXPECT_EQ(f.view.numberBox, "");
+}
+
+TEST(WindowPresenter, OneFetchAtATime) {
+  // The body arrives in pieces, so the fetch still runs at the second click.
+  ScriptedAnswer slow = httpAnswer(200, numberedSongs(3));
+  slow.pieces = 4;
+  slow.pause = 50ms;
+  LoopbackServer server({slow, httpAnswer(200, "")});
+  Fixture f(server);
+  f.presenter.onFetchClicked();
+  ASSERT_TRUE(server.waitForRequests(1, 5s));
+  f.presenter.onFetchClicked();
+  ASSERT_TRUE(f.gui.runUntil([&] { return !f.presenter.fetching(); }));
+  EXPECT_EQ(server.requests().size(), 1u);
+  const Lines statuses = f.view.statuses();
+  EXPECT_EQ(std::count(statuses.begin(), statuses.end(), "获取中.."), 1) << joined(statuses);
+  EXPECT_EQ(f.view.rows.size(), 3u);
+
+  // Once the closing status is shown, the next click fetches again.
+  ASSERT_TRUE(f.fetch());
+  EXPECT_EQ(server.requests().size(), 2u);
+  EXPECT_EQ(f.view.status, utf8ToGbk("QQ:513602947获取完成!!空间音乐总数:0"));
+}
+
+TEST(WindowPresenter, ShutDownDuringAHungFetchIsPromptAndSilent) {
+  ScriptedAnswer hang{"HTTP/1.0 200 OK\r\n", ScriptedAnswer::Then::kHang};
+  LoopbackServer server({hang});
+  PresenterSettings settings;
+  Fixture f(server, settings);
+  f.presenter.onFetchClicked();
+  ASSERT_TRUE(server.waitForRequests(1, 5s));
+
+  const auto started = std::chrono::steady_clock::now();
+  f.presenter.shutDown();
+  // Far inside the transfer's own time-outs: the shut-down cancelled it.
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+  EXPECT_FALSE(f.presenter.fetching());
+
+  // Nothing reaches the window any more, whatever is still queued or clicked.
+  const Lines before = f.view.events;
+  while (f.gui.runOne(0ms)) {
+  }
+  f.presenter.onFetchClicked();
+  f.view.menuChoice = ListMenuChoice::kClearAll;
+  f.presenter.onListRightClick();
+  EXPECT_EQ(f.view.events, before) << joined(f.view.events);
+  EXPECT_EQ(server.requests().size(), 1u);
+}
+
+TEST(WindowPresenter, TasksLeftQueuedAfterThePresenterIsGoneDoNothing) {
+  LoopbackServer server({httpAnswer(200, numberedSongs(3))});
+  ManualGuiThread gui;
+  FakeView view;
+  RegexObject regex;
+  {
+    PresenterSettings settings = Fixture::withServer(server, {});
+    WindowPresenter presenter(view, regex, gui.runner(), settings);
+    presenter.onFetchClicked();
+    ASSERT_TRUE(server.waitForRequests(1, 5s));
+    // Wait for the worker's hand-over without running it.
+    const auto until = std::chrono::steady_clock::now() + 5s;
+    while (gui.queued() == 0 && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(1ms);
+    ASSERT_GT(gui.queued(), 0u);
+  }
+  const Lines before = view.events;
+  while (gui.runOne(0ms)) {
+  }
+  EXPECT_EQ(view.events, before);
+}
+
+}  // namespace
