@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/main_window.h"
+#include "app/memory_tuning.h"
 #include "app/presenter_wiring.h"
 #include "app/status_bar.h"
 #include "playlist_generator.h"
@@ -149,6 +150,7 @@ int main(int argc, char** argv) {
   // No display needed: the window is drawn offscreen, as in the GUI tests.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qInstallMessageHandler(dropWarnings);
+  keepLargeBuffersOutOfTheHeap();  // as the program does
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -2,6 +2,7 @@
 #include <QApplication>
 
 #include "app/entry_routine.h"
+#include "app/memory_tuning.h"
 #include "playlist/http_get.h"
 #include "regex/regex_object.h"
 
@@ -21,6 +22,7 @@ void destroyRegex() {
 int main(int argc, char* argv[]) {
   // libcurl's global set-up is not thread-safe: done before any thread starts.
   initHttpClient();
+  keepLargeBuffersOutOfTheHeap();
   QApplication app(argc, argv);
   g_regex = new RegexObject;
   const int exitCode = runMainWindow(*g_regex);

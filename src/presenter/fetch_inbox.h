@@ -14,12 +14,24 @@
 #include <vector>
 
 #include "playlist/playlist_fetch.h"
+#include "presenter/window_view.h"
+
+// A song as the list will show it, made on the worker's thread so that the
+// GUI thread only moves it into the list. The title's length lets the status
+// line take the row apart again.
+struct PendingRow {
+  SongRow cells;  // title + "-" + singer, address
+  std::size_t titleBytes = 0;
+};
+
+// The song a pending row was made from.
+Song songOf(const PendingRow& row);
 
 class FetchInbox : public FetchObserver {
  public:
   struct Delivery {
-    std::vector<std::vector<Song>> batches;  // in the order they arrived
-    std::optional<FetchOutcome> outcome;     // once the fetch has ended
+    std::vector<std::vector<PendingRow>> batches;  // in the order they arrived
+    std::optional<FetchOutcome> outcome;           // once the fetch has ended
   };
 
   // `wake` is called on the worker's thread, without the lock held.

@@ -9,8 +9,8 @@
 
 namespace {
 
-// Rows made between two readings of the clock: reading it costs more than
-// making a row.
+// Rows taken between two readings of the clock: reading it costs more than
+// taking a row.
 constexpr std::size_t kRowsPerClockReading = 32;
 
 }  // namespace
@@ -58,7 +58,7 @@ void WindowPresenter::onFetchClicked() {
 void WindowPresenter::takeDelivery() {
   if (!fetching_ || !inbox_) return;
   FetchInbox::Delivery delivery = inbox_->collect();
-  for (std::vector<Song>& batch : delivery.batches) pending_.push_back(std::move(batch));
+  for (std::vector<PendingRow>& batch : delivery.batches) pending_.push_back(std::move(batch));
   if (delivery.outcome) outcome_ = delivery.outcome;
   // A slice already on its way applies what just came; running one here too
   // would put two slices between the same two turns of the event loop.
@@ -82,12 +82,12 @@ void WindowPresenter::applySlice() {
   std::vector<SongRow> rows;
   Text lastStatus;
   while (!pending_.empty()) {
-    std::vector<Song>& batch = pending_.front();
+    std::vector<PendingRow>& batch = pending_.front();
     const std::size_t end = std::min(batch.size(), pendingFront_ + kRowsPerClockReading);
     for (; pendingFront_ < end; ++pendingFront_) {
-      Song& song = batch[pendingFront_];
-      if (pendingFront_ + 1 == end) lastStatus = songStatus(song);
-      rows.push_back(songRow(std::move(song)));
+      PendingRow& row = batch[pendingFront_];
+      if (pendingFront_ + 1 == end) lastStatus = songStatus(songOf(row));
+      rows.push_back(std::move(row.cells));
     }
     if (pendingFront_ == batch.size()) {
       pending_.pop_front();

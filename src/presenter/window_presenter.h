@@ -28,6 +28,7 @@
 
 class FetchInbox;
 class RegexObject;
+struct PendingRow;
 
 // Runs `task` on the GUI thread, after the tasks handed over before it. Any
 // thread may call it and it must not wait for the task. Once the window is
@@ -110,7 +111,7 @@ class WindowPresenter {
   bool shutDown_ = false;
   bool listReplaced_ = false;  // this fetch has emptied the list for its songs
   bool sliceScheduled_ = false;
-  std::deque<std::vector<Song>> pending_;
+  std::deque<std::vector<PendingRow>> pending_;
   std::size_t pendingFront_ = 0;  // songs of pending_.front() already applied
   std::optional<FetchOutcome> outcome_;
 };
