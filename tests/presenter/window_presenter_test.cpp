@@ -137,12 +137,22 @@ TEST(WindowPresenter, EndingsKeepOrReplaceTheRows) {
   }
 }
 
+// A long playlist, and a clock that moves a millisecond at every reading, so
+// that the fill takes many slices of a known size.
+constexpr int kSongs = 3000;
+struct LongFill {
+  static PresenterSettings stepped() {
+    PresenterSettings settings;
+    settings.clock = steppingClock();
+    return settings;
+  }
+  LoopbackServer server{{httpAnswer(200, numberedSongs(kSongs))}};
+  Fixture f{server, stepped()};
+};
+
 TEST(WindowPresenter, LongListIsAppliedInBoundedSlices) {
-  constexpr int kSongs = 3000;
-  LoopbackServer server({httpAnswer(200, numberedSongs(kSongs))});
-  PresenterSettings settings;
-  settings.clock = steppingClock();
-  Fixture f(server, settings);
+  LongFill fill;
+  Fixture& f = fill.f;
 
   // Each task the GUI thread runs applies at most one slice, so that the
   // event loop turns between slices.
@@ -185,11 +195,8 @@ TEST(WindowPresenter, LongListIsAppliedInBoundedSlices) {
 // Emptying the list early in a long fill, then copying one of the last rows,
 // once put another song on the clipboard than the row showed.
 TEST(WindowPresenter, ClearDuringAFillThenCopyALaterRowCopiesThatRow) {
-  constexpr int kSongs = 3000;
-  LoopbackServer server({httpAnswer(200, numberedSongs(kSongs))});
-  PresenterSettings settings;
-  settings.clock = steppingClock();
-  Fixture f(server, settings);
+  LongFill fill;
+  Fixture& f = fill.f;
 
   f.presenter.onFetchClicked();
   ASSERT_TRUE(f.gui.runUntil([&] { return !f.view.rows.empty(); }));
