@@ -7,6 +7,11 @@ namespace {
 constexpr unsigned char kSpace = 0x20;
 constexpr unsigned char kFullWidthSpaceByte = 0xA1;  // U+3000 is A1 A1 in GBK
 
+// A lead byte at `at` with nothing after it to complete its character.
+bool danglesAt(std::string_view text, std::size_t at) {
+  return gbkCharWidth(text, at) == 1 && isGbkLeadByte(static_cast<unsigned char>(text[at]));
+}
+
 }  // namespace
 
 Text bytesToText(const Bytes& bytes) {
@@ -17,11 +22,8 @@ Text bytesToText(const Bytes& bytes) {
 Text withoutDanglingLeadByte(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
-    const std::size_t width = gbkCharWidth(text, i);
-    if (width == 1 && isGbkLeadByte(static_cast<unsigned char>(text[i]))) {
-      return Text(text.substr(0, i));
-    }
-    i += width;
+    if (danglesAt(text, i)) return Text(text.substr(0, i));
+    i += gbkCharWidth(text, i);
   }
   return Text(text);
 }
@@ -47,13 +49,12 @@ Text trimBlanks(std::string_view text) {
   const std::size_t begin = i;
   std::size_t end = i;  // one past the last character that is not a blank
   while (i < size) {
-    const std::size_t width = gbkCharWidth(text, i);
-    if (width == 1 && isGbkLeadByte(byteAt(i))) {
+    if (danglesAt(text, i)) {
       // A lead byte without its trail byte: drop it, keep what stands before.
       return Text(text.substr(begin, i - begin));
     }
     const bool blank = byteAt(i) == kSpace || fullWidthSpaceAt(i);
-    i += width;
+    i += gbkCharWidth(text, i);
     if (!blank) end = i;
   }
   return Text(text.substr(begin, end - begin));

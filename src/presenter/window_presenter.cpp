@@ -1,5 +1,6 @@
 #include "presenter/window_presenter.h"
 
+#include <algorithm>
 #include <system_error>
 #include <utility>
 
