@@ -1,6 +1,11 @@
-// Conversion between GBK Text and UTF-16, the form Qt and the regular
-// expression engine work in. Each thread keeps its own ICU converter, so
-// these functions may be called from any thread.
+// Conversion between GBK Text and UTF-16, the form the windows and the
+// regular expression engine work in. ICU converts on Linux, the system's code
+// page 936 converter on Windows; the build picks one. Every function may be
+// called from any thread.
+//
+// On both platforms a lead byte that no trail byte follows decodes to U+FFFD
+// alone and never takes the next character with it, so the walk below holds
+// for either converter.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +19,8 @@
 std::u16string gbkToUtf16(std::string_view gbk);
 
 // Where each UTF-16 unit of a GBK text's decoding starts in the text: one
-// offset per unit and a final one equal to gbk.size(), as ICU reports them.
-// Exact for any bytes, but four bytes of memory per unit.
+// offset per unit and a final one equal to gbk.size(), as the converter
+// reports them. Exact for any bytes, but four bytes of memory per unit.
 std::vector<std::int32_t> gbkUnitOffsets(std::string_view gbk);
 
 // Walks a GBK text unit by unit without decoding it, by the structure of GBK:
@@ -23,6 +28,10 @@ std::vector<std::int32_t> gbkUnitOffsets(std::string_view gbk);
 // decodes to one unit, every other byte to one unit of its own. That is how
 // the decoder splits any text, valid or not; unitCount() lets a caller check
 // the walk against an actual decoding before relying on it.
+// Bytes of `gbk` from `byte` on that decode to one UTF-16 unit: 2 for a lead
+// byte followed by a byte that can trail it, 1 for every other byte.
+std::size_t gbkDecodedWidth(std::string_view gbk, std::size_t byte);
+
 class GbkCursor {
  public:
   explicit GbkCursor(std::string_view gbk) : gbk_(gbk) {}
@@ -35,8 +44,6 @@ class GbkCursor {
   std::int32_t advanceTo(std::size_t unit);
 
  private:
-  std::size_t widthAt(std::size_t byte) const;
-
   std::string_view gbk_;
   std::size_t unit_ = 0;
   std::size_t byte_ = 0;

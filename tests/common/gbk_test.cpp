@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
 
 namespace {
@@ -15,7 +16,8 @@ TEST(Gbk, RoundTripsChineseAndAscii) {
   EXPECT_EQ(gbkToUtf8(gbk), "QQ号码：513");
 }
 
-TEST(Gbk, InvalidBytesDecodeToReplacementCharacters) {
+// One table for both converters: ICU on Linux, code page 936 on Windows.
+TEST(Gbk, DecodesTheSameOnEveryPlatform) {
   struct Case {
     const char* name;
     Text gbk;
@@ -24,11 +26,47 @@ TEST(Gbk, InvalidBytesDecodeToReplacementCharacters) {
   const Case cases[] = {
       {"dangling lead byte at the end", "a\x81", u"a\uFFFD"},
       {"lead byte before a line feed keeps the line feed", "\x81\na", u"\uFFFD\na"},
+      {"lead byte before a quote keeps the quote", "\x81\"b", u"\uFFFD\"b"},
       {"lead byte before a space keeps the space", "\x81 b", u"\uFFFD b"},
-      {"byte 80 is the euro sign, as on Windows", "\x80", u"\u20AC"},
+      {"lead byte before 7F keeps it", "\xA1\x7F", u"\uFFFD\x7F"},
+      {"byte 80 is the euro sign", "\x80", u"\u20AC"},
+      {"byte FF is code page 936's private character", "\xFF", u"\uF8F5"},
+      {"A1A4 is the middle dot of code page 936", "\xA1\xA4", u"\u00B7"},
+      {"A1AA is the em dash of code page 936", "\xA1\xAA", u"\u2014"},
+      {"user-defined area maps to private use", "\xAA\xA1", u"\uE000"},
+      {"GBK extension character", "\x81\x40", u"\u4E02"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(gbkToUtf16(c.gbk), c.expected) << "case: " << c.name;
+  }
+}
+
+TEST(Gbk, EncodesWithSubstitutionWhereGbkHasNoCharacter) {
+  // Where the two converters legitimately differ, `onWindows` holds what the
+  // Windows converter gives and `why` says why; otherwise both give `expected`.
+  struct Case {
+    const char* name;
+    std::u16string utf16;
+    Text expected;
+    std::optional<Text> onWindows = std::nullopt;
+    const char* why = "";
+  };
+  const Case cases[] = {
+      {"latin letters GBK has", u"\u00E9\u0101", "\xA8\xA6\xA8\xA1"},
+      {"euro sign", u"\u20AC", "\x80"},
+      {"katakana middle dot is not in GBK", u"a\u30FBb", "a?b"},
+      {"replacement character is not in GBK", u"\uFFFD", "?"},
+      {"a character outside the BMP", u"a\U0001F600b", "a?b", "a??b",
+       "ICU substitutes the code point once; Windows substitutes each of its two UTF-16 units"},
+  };
+  for (const Case& c : cases) {
+#ifdef _WIN32
+    const Text expected = c.onWindows.value_or(c.expected);
+#else
+    const Text expected = c.expected;
+#endif
+    EXPECT_EQ(utf16ToGbk(c.utf16), expected) << "case: " << c.name << (*c.why ? " (" : "") << c.why
+                                             << (*c.why ? ")" : "");
   }
 }
 
@@ -75,13 +113,6 @@ TEST(GbkCursor, JumpsForwardAndStaysAtTheEnd) {
     EXPECT_EQ(cursor.advanceTo(unit), offsets[unit]) << "unit " << unit;
   }
   EXPECT_EQ(cursor.advanceTo(offsets.size() + 5), static_cast<std::int32_t>(gbk.size()));
-}
-
-TEST(Gbk, CharactersOutsideGbkAreSubstitutedNotDropped) {
-  const Text gbk = utf16ToGbk(u"a\U0001F600b");
-  ASSERT_GE(gbk.size(), 3u);
-  EXPECT_EQ(gbk.front(), 'a');
-  EXPECT_EQ(gbk.back(), 'b');
 }
 
 TEST(Gbk, ConvertersArePerThread) {
