@@ -81,6 +81,15 @@ TEST(GetUrlBytesRequest, IsOneHttp10GetWithAgentAndAccept) {
   }
 }
 
+// Sets or (for nullptr) removes one environment variable of the process.
+void setVariable(const char* name, const char* value) {
+#ifdef _WIN32
+  _putenv_s(name, value ? value : "");  // an empty value removes it
+#else
+  value ? setenv(name, value, 1) : unsetenv(name);
+#endif
+}
+
 // Sets environment variables for one test and puts them back afterwards.
 class ScopedEnvironment {
  public:
@@ -88,12 +97,12 @@ class ScopedEnvironment {
     for (const auto& [name, value] : values) {
       const char* old = std::getenv(name);
       saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-      value ? setenv(name, value, 1) : unsetenv(name);
+      setVariable(name, value);
     }
   }
   ~ScopedEnvironment() {
     for (const auto& [name, value] : saved_) {
-      value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
+      setVariable(name.c_str(), value ? value->c_str() : nullptr);
     }
   }
 

@@ -1,5 +1,38 @@
 #include "support/loopback_server.h"
 
+#include <algorithm>
+
+// The few calls where the two socket APIs differ.
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+namespace {
+using NativeSocket = SOCKET;
+using Transferred = int;
+constexpr int kNoSignal = 0;
+constexpr int kShutWrite = SD_SEND;
+constexpr int kStreamType = SOCK_STREAM;
+constexpr int kDatagramType = SOCK_DGRAM;
+
+bool socketsStarted() {
+  static const bool started = [] {
+    WSADATA data;
+    return WSAStartup(MAKEWORD(2, 2), &data) == 0;
+  }();
+  return started;
+}
+void closeSocket(NativeSocket socket) { closesocket(socket); }
+int pollSockets(pollfd* fds, unsigned long count, int timeoutMs) { return WSAPoll(fds, count, timeoutMs); }
+bool interrupted() { return false; }
+bool wouldBlock() { return WSAGetLastError() == WSAEWOULDBLOCK; }
+void setNonBlocking(NativeSocket socket) {
+  u_long on = 1;
+  ioctlsocket(socket, FIONBIO, &on);
+}
+NativeSocket acceptConnection(NativeSocket listener) { return accept(listener, nullptr, nullptr); }
+}  // namespace
+#else
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -7,8 +40,27 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
+
+namespace {
+using NativeSocket = int;
+using Transferred = ssize_t;
+constexpr int kNoSignal = MSG_NOSIGNAL;
+constexpr int kShutWrite = SHUT_WR;
+constexpr int kStreamType = SOCK_STREAM | SOCK_CLOEXEC;
+constexpr int kDatagramType = SOCK_DGRAM | SOCK_CLOEXEC;
+
+bool socketsStarted() { return true; }
+void closeSocket(NativeSocket socket) { close(socket); }
+int pollSockets(pollfd* fds, nfds_t count, int timeoutMs) { return poll(fds, count, timeoutMs); }
+bool interrupted() { return errno == EINTR; }
+bool wouldBlock() { return errno == EAGAIN || errno == EWOULDBLOCK; }
+void setNonBlocking(NativeSocket socket) { fcntl(socket, F_SETFL, fcntl(socket, F_GETFL) | O_NONBLOCK); }
+NativeSocket acceptConnection(NativeSocket listener) {
+  return accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+}
+}  // namespace
+#endif
 
 namespace {
 
@@ -22,23 +74,37 @@ const char* reasonPhrase(int status) {
   }
 }
 
-void setNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
+using Socket = LoopbackServer::Socket;
 
-int bindLoopback(std::uint16_t& port) {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+NativeSocket native(Socket socket) { return static_cast<NativeSocket>(socket); }
+
+// A socket of `type` bound to a free port on 127.0.0.1, or -1.
+Socket bindLoopback(int type, std::uint16_t& port) {
+  if (!socketsStarted()) return -1;
+  const auto fd = static_cast<Socket>(::socket(AF_INET, type, 0));
   if (fd < 0) return -1;
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   address.sin_port = 0;  // the system picks a free port
   socklen_t length = sizeof address;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    close(fd);
+  if (bind(native(fd), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      getsockname(native(fd), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    closeSocket(native(fd));
     return -1;
   }
   port = ntohs(address.sin_port);
   return fd;
+}
+
+// Points a bound UDP socket at its own address, so that a send on it wakes
+// whoever polls it.
+bool connectToItself(Socket socket, std::uint16_t port) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(port);
+  return connect(native(socket), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
 }
 
 }  // namespace
@@ -53,31 +119,31 @@ ScriptedAnswer httpAnswer(int status, const std::string& body, bool withContentL
 
 std::uint16_t closedLoopbackPort() {
   std::uint16_t port = 0;
-  const int fd = bindLoopback(port);
-  if (fd >= 0) close(fd);  // never listened on: connecting is refused
+  const Socket fd = bindLoopback(kStreamType, port);
+  if (fd >= 0) closeSocket(native(fd));  // never listened on: connecting is refused
   return port;
 }
 
 LoopbackServer::LoopbackServer(std::vector<ScriptedAnswer> script) : script_(std::move(script)) {
-  listener_ = bindLoopback(port_);
-  int wake[2] = {-1, -1};
-  if (listener_ < 0 || listen(listener_, 8) != 0 || pipe2(wake, O_CLOEXEC) != 0) {
+  std::uint16_t wakePort = 0;
+  listener_ = bindLoopback(kStreamType, port_);
+  wake_ = bindLoopback(kDatagramType, wakePort);
+  if (listener_ < 0 || wake_ < 0 || listen(native(listener_), 8) != 0 ||
+      !connectToItself(wake_, wakePort)) {
     port_ = 0;  // requests to port 0 fail, which the tests will notice
     return;
   }
-  wakeRead_ = wake[0];
-  wakeWrite_ = wake[1];
   thread_ = std::thread([this] { serve(); });
 }
 
 LoopbackServer::~LoopbackServer() {
   if (thread_.joinable()) {
     const char byte = 0;
-    (void)!write(wakeWrite_, &byte, 1);
+    (void)!send(native(wake_), &byte, 1, 0);
     thread_.join();
   }
-  for (int fd : {listener_, wakeRead_, wakeWrite_}) {
-    if (fd >= 0) close(fd);
+  for (Socket fd : {listener_, wake_}) {
+    if (fd >= 0) closeSocket(native(fd));
   }
 }
 
@@ -95,21 +161,21 @@ bool LoopbackServer::waitForRequests(std::size_t count, std::chrono::millisecond
   return arrived_.wait_for(lock, limit, [&] { return requests_.size() >= count; });
 }
 
-bool LoopbackServer::stopRequested(int fd, short events, int timeoutMs) {
-  pollfd fds[2] = {{wakeRead_, POLLIN, 0}, {fd, events, 0}};
-  while (poll(fds, fd >= 0 ? 2 : 1, timeoutMs) < 0 && errno == EINTR) {
+bool LoopbackServer::stopRequested(Socket socket, short events, int timeoutMs) {
+  pollfd fds[2] = {{native(wake_), POLLIN, 0}, {native(socket), events, 0}};
+  while (pollSockets(fds, socket >= 0 ? 2 : 1, timeoutMs) < 0 && interrupted()) {
   }
   return (fds[0].revents & POLLIN) != 0;
 }
 
-bool LoopbackServer::readRequest(int connection, std::string& request) {
+bool LoopbackServer::readRequest(Socket connection, std::string& request) {
   char buffer[4096];
   while (request.find("\r\n\r\n") == std::string::npos) {
     if (stopRequested(connection, POLLIN, -1)) return false;
-    const ssize_t n = recv(connection, buffer, sizeof buffer, 0);
+    const Transferred n = recv(native(connection), buffer, sizeof buffer, 0);
     if (n == 0) return false;
     if (n < 0) {
-      if (errno == EAGAIN || errno == EINTR) continue;
+      if (wouldBlock() || interrupted()) continue;
       return false;
     }
     request.append(buffer, static_cast<std::size_t>(n));
@@ -117,20 +183,20 @@ bool LoopbackServer::readRequest(int connection, std::string& request) {
   return true;
 }
 
-void LoopbackServer::hangUntilStopped(int connection) {
+void LoopbackServer::hangUntilStopped(Socket connection) {
   char buffer[256];
   const auto until = std::chrono::steady_clock::now() + kLongestHang;
   // Leaves when the server stops, the client gives up on the connection or
   // the longest hang is over.
   while (std::chrono::steady_clock::now() < until) {
     if (stopRequested(connection, POLLIN, 50)) return;
-    const ssize_t n = recv(connection, buffer, sizeof buffer, 0);
-    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) return;
+    const Transferred n = recv(native(connection), buffer, sizeof buffer, 0);
+    if (n == 0 || (n < 0 && !wouldBlock() && !interrupted())) return;
   }
 }
 
 // False when the server was told to stop meanwhile.
-bool LoopbackServer::sendAnswer(int connection, const ScriptedAnswer& answer) {
+bool LoopbackServer::sendAnswer(Socket connection, const ScriptedAnswer& answer) {
   const std::size_t pieces = std::max<std::size_t>(answer.pieces, 1);
   const std::size_t pieceSize = (answer.bytes.size() + pieces - 1) / pieces;
   for (std::size_t begin = 0; begin < answer.bytes.size(); begin += pieceSize) {
@@ -139,8 +205,9 @@ bool LoopbackServer::sendAnswer(int connection, const ScriptedAnswer& answer) {
     std::size_t sent = begin;
     while (sent < end) {
       if (stopRequested(connection, POLLOUT, -1)) return false;
-      const ssize_t n = send(connection, answer.bytes.data() + sent, end - sent, MSG_NOSIGNAL);
-      if (n < 0 && errno != EAGAIN && errno != EINTR) return true;  // the client went away
+      const Transferred n = send(native(connection), answer.bytes.data() + sent,
+                                 static_cast<int>(end - sent), kNoSignal);
+      if (n < 0 && !wouldBlock() && !interrupted()) return true;  // the client went away
       if (n > 0) sent += static_cast<std::size_t>(n);
     }
   }
@@ -150,9 +217,9 @@ bool LoopbackServer::sendAnswer(int connection, const ScriptedAnswer& answer) {
 void LoopbackServer::serve() {
   for (std::size_t index = 0;; ++index) {
     if (stopRequested(listener_, POLLIN, -1)) return;
-    const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    const auto connection = static_cast<Socket>(acceptConnection(native(listener_)));
     if (connection < 0) continue;
-    setNonBlocking(connection);
+    setNonBlocking(native(connection));
 
     std::string request;
     const bool complete = readRequest(connection, request);
@@ -166,8 +233,8 @@ void LoopbackServer::serve() {
       if (sendAnswer(connection, answer) && answer.then == ScriptedAnswer::Then::kHang) {
         hangUntilStopped(connection);
       }
-      shutdown(connection, SHUT_WR);
+      shutdown(native(connection), kShutWrite);
     }
-    close(connection);
+    closeSocket(native(connection));
   }
 }

@@ -32,6 +32,10 @@ ScriptedAnswer httpAnswer(int status, const std::string& body, bool withContentL
 
 class LoopbackServer {
  public:
+  // A socket of either platform: a POSIX descriptor or a Windows SOCKET;
+  // -1 is none on both.
+  using Socket = std::intptr_t;
+
   explicit LoopbackServer(std::vector<ScriptedAnswer> script);
   ~LoopbackServer();
 
@@ -49,15 +53,14 @@ class LoopbackServer {
 
  private:
   void serve();
-  bool readRequest(int connection, std::string& request);
-  void hangUntilStopped(int connection);
-  bool sendAnswer(int connection, const ScriptedAnswer& answer);
-  bool stopRequested(int fd, short events, int timeoutMs);
+  bool readRequest(Socket connection, std::string& request);
+  void hangUntilStopped(Socket connection);
+  bool sendAnswer(Socket connection, const ScriptedAnswer& answer);
+  bool stopRequested(Socket socket, short events, int timeoutMs);
 
   std::vector<ScriptedAnswer> script_;
-  int listener_ = -1;
-  int wakeRead_ = -1;  // a byte on this pipe tells the thread to stop
-  int wakeWrite_ = -1;
+  Socket listener_ = -1;
+  Socket wake_ = -1;  // a datagram to itself on this UDP socket tells the thread to stop
   std::uint16_t port_ = 0;
   mutable std::mutex mutex_;
   mutable std::condition_variable arrived_;
