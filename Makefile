@@ -6,10 +6,12 @@
 #   make bench  the benchmarks (release build)
 #   make fuzz   each libFuzzer target for FUZZ_SECONDS (default 60) seconds (clang)
 #   make package  the Debian package (release build), into build/package/
+#   make windows-test   the core and presenter suite cross-built for Windows, run under Wine
+#   make windows-bench  the extraction benchmarks under Wine
 JOBS ?= $(shell nproc)
 APP  := src/app/mernalt-lirvane
 
-.PHONY: deps run test asan tsan soak bench fuzz package clean
+.PHONY: deps run test asan tsan soak bench fuzz package windows-deps windows-test windows-bench clean
 deps:
 	@bash scripts/install-deps.sh
 
@@ -52,6 +54,20 @@ package: deps
 	$(call build_preset,release)
 	rm -f build/package/*.deb
 	cpack --config build/release/CPackConfig.cmake -B build/package
+
+# The cross compiler and Wine, then PCRE2, libcurl, GoogleTest and Google
+# Benchmark built for Windows from Debian's sources (cached under build/).
+windows-deps:
+	@bash scripts/install-deps.sh windows
+	bash scripts/windows-deps.sh
+
+windows-test: windows-deps
+	$(call build_preset,windows)
+	ctest --preset windows -j $(JOBS)
+
+windows-bench: windows-deps
+	$(call build_preset,windows)
+	bash scripts/windows-bench.sh build/windows
 
 clean:
 	rm -rf build

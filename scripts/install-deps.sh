@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need,
 # but only those that are missing, so a second run costs nothing.
+#   scripts/install-deps.sh            for the Linux build
+#   scripts/install-deps.sh windows    also the MinGW-w64 cross compiler and Wine
 set -euo pipefail
 
 packages=(
@@ -13,6 +15,11 @@ packages=(
   dpkg-dev file
   xvfb dbus-bin at-spi2-core python3-pyatspi
 )
+if [ "${1:-}" = windows ]; then
+  # The cross compiler with POSIX threads (std::thread), Wine to run what it
+  # builds; Debian's source packages are unpacked with dpkg-source (dpkg-dev).
+  packages+=(g++-mingw-w64-x86-64-posix wine wine64 xz-utils)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,12 @@
+# The static libraries of the Windows build, made by scripts/windows-deps.sh
+# from Debian's source packages and found under LIRVANE_WINDOWS_DEPS (which
+# the toolchain file adds to the search root). libcurl, GoogleTest and Google
+# Benchmark install CMake packages of their own and are found as on Linux.
+
+# PCRE2's header and 16-bit library, linked statically.
+find_path(PCRE2_INCLUDE_DIR pcre2.h REQUIRED)
+find_library(PCRE2_16_LIBRARY NAMES pcre2-16 pcre2-16-static REQUIRED)
+add_library(lirvane::pcre2 INTERFACE IMPORTED)
+target_include_directories(lirvane::pcre2 INTERFACE ${PCRE2_INCLUDE_DIR})
+target_link_libraries(lirvane::pcre2 INTERFACE ${PCRE2_16_LIBRARY})
+target_compile_definitions(lirvane::pcre2 INTERFACE PCRE2_STATIC)

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine in this build's own Wine prefix, quietly
+# and without any Wine dialog. CMake uses it as the cross-compiling emulator,
+# so CTest and the test discovery run the Windows test programs through it.
+#
+#   scripts/wine-run.sh PROGRAM.exe [ARGS...]
+#
+# WINEPREFIX defaults to build/wine next to this script's project; the first
+# run creates it (some seconds), later runs reuse it and a wineserver that
+# stays up between them.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+export WINEPREFIX=${WINEPREFIX:-$root/build/wine}
+export WINEARCH=win64
+export WINEDEBUG=${WINEDEBUG:--all}
+# No Mono or Gecko installers, no crash dialog, no menu entries on the host.
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml,winemenubuilder.exe=}
+unset DISPLAY WAYLAND_DISPLAY
+
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  mkdir -p "$WINEPREFIX"
+  # Two CTest jobs may both find the prefix missing; one makes it.
+  exec 9>"$WINEPREFIX.lock"
+  flock 9
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    wine wineboot --init >/dev/null 2>&1 || true
+  fi
+  flock -u 9
+fi
+wineserver -p 60 >/dev/null 2>&1 || true  # keep the server up between test programs
+exec wine "$@"
