@@ -15,7 +15,10 @@ export WINEARCH=win64
 export WINEDEBUG=${WINEDEBUG:--all}
 # No Mono or Gecko installers, no crash dialog, no menu entries on the host.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml,winemenubuilder.exe=}
+# Programs run without a display unless one is named for them: a test of the
+# window sets WINE_RUN_DISPLAY to its own private X server.
 unset DISPLAY WAYLAND_DISPLAY
+if [ -n "${WINE_RUN_DISPLAY:-}" ]; then export DISPLAY=$WINE_RUN_DISPLAY; fi
 
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   mkdir -p "$WINEPREFIX"

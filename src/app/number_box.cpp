@@ -4,20 +4,19 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 
+#include "presenter/number_box_filter.h"
+
 namespace {
 
-bool isAccepted(QChar c) { return (c >= u'0' && c <= u'9') || c == u'-'; }
-
-// Control characters are editing keys, not typed text: Backspace and the
-// Ctrl combinations arrive below 32, and X11 sends Delete (also with Shift,
-// which cuts) with the text U+007F.
-bool isControl(QChar c) { return c.unicode() < 32 || c.unicode() == 0x7F; }
+// X11 sends Delete (also with Shift, which cuts) with the text U+007F: an
+// editing key too.
+bool isTyped(QChar c) { return numberBoxTakes(c.unicode()) || c.unicode() == 0x7F; }
 
 // The typed characters that may enter the box; control characters always may.
 QString filterTyped(const QString& typed) {
   QString kept;
   for (const QChar c : typed) {
-    if (isControl(c) || isAccepted(c)) kept.append(c);
+    if (isTyped(c)) kept.append(c);
   }
   return kept;
 }

@@ -1,0 +1,41 @@
+#include "win32/entry_routine.h"
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include "win32/main_window.h"
+#include "win32/presenter_wiring.h"
+
+namespace {
+
+// Messages first, painting included; waiting tasks only when none is left.
+int runMessageLoop(MainWindow& window) {
+  MSG message;
+  for (;;) {
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == WM_QUIT) return static_cast<int>(message.wParam);
+      if (window.preTranslate(message)) continue;
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    if (!window.runNextTask()) WaitMessage();
+  }
+}
+
+}  // namespace
+
+int runMainWindow(RegexObject& regex, const PresenterSettings& settings) {
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&controls);
+  std::unique_ptr<MainWindow> window = MainWindow::create(GetModuleHandleW(nullptr));
+  if (!window) {
+    MessageBoxW(nullptr, L"无法创建主窗口。", L"Mernalt Lirvane", MB_OK | MB_ICONERROR);
+    return -1;
+  }
+  // Declared after the window, so destroyed (its worker joined) before it.
+  WindowPresenter presenter(*window, regex, window->guiThreadRunner(), settings);
+  connectPresenter(*window, presenter);
+  window->show();
+  runMessageLoop(*window);
+  return 0;
+}

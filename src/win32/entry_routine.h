@@ -1,0 +1,13 @@
+// The program's run on Windows: open the main window and run the message
+// loop until it is closed.
+#pragma once
+
+#include "presenter/window_presenter.h"
+
+class RegexObject;
+
+// Fetches run through `regex`, with `settings` (the real service unless a
+// test says otherwise). Returns the exit code: 0 after the window was closed,
+// -1 when it could not be created (the user has then been told). When it
+// returns, no fetch worker is left running.
+int runMainWindow(RegexObject& regex, const PresenterSettings& settings = {});

@@ -1,0 +1,197 @@
+#include "win32/window_driver.h"
+
+#include <commctrl.h>
+
+#include <thread>
+#include <vector>
+
+#include "win32/control_ids.h"
+
+namespace {
+
+// A block of memory in another process, freed with it.
+class RemoteMemory {
+ public:
+  RemoteMemory(HANDLE process, std::size_t size)
+      : process_(process),
+        address_(static_cast<char*>(VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE))) {}
+  ~RemoteMemory() {
+    if (address_ != nullptr) VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
+  }
+  RemoteMemory(const RemoteMemory&) = delete;
+  RemoteMemory& operator=(const RemoteMemory&) = delete;
+
+  char* at(std::size_t offset) const { return address_ + offset; }
+  void write(std::size_t offset, const void* data, std::size_t size) const {
+    WriteProcessMemory(process_, at(offset), data, size, nullptr);
+  }
+  void read(std::size_t offset, void* data, std::size_t size) const {
+    ReadProcessMemory(process_, at(offset), data, size, nullptr);
+  }
+
+ private:
+  HANDLE process_;
+  char* address_;
+};
+
+struct Search {
+  DWORD processId;
+  const wchar_t* className;
+  HWND found;
+};
+
+BOOL CALLBACK matchWindow(HWND window, LPARAM lParam) {
+  auto& search = *reinterpret_cast<Search*>(lParam);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  wchar_t className[64] = {};
+  GetClassNameW(window, className, 64);
+  if (owner == search.processId && std::wstring(className) == search.className && IsWindowVisible(window)) {
+    search.found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HWND topLevelWindow(DWORD processId, const wchar_t* className) {
+  Search search{processId, className, nullptr};
+  EnumWindows(matchWindow, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// WM_GETTEXT itself: GetWindowText does not ask a window of another process.
+std::wstring windowText(HWND window) {
+  const auto length = static_cast<std::size_t>(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0));
+  std::wstring text(length + 1, L'\0');
+  text.resize(static_cast<std::size_t>(
+      SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
+  return text;
+}
+
+}  // namespace
+
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= end) return condition();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+WindowDriver::WindowDriver(const std::wstring& program, const std::wstring& arguments) {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  std::wstring commandLine = L"\"" + program + L"\" " + arguments;
+  if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      nullptr, &startup, &process_)) {
+    process_ = {};
+    return;
+  }
+  WaitForInputIdle(process_.hProcess, 10000);
+  waitUntil([&] { return (window_ = topLevelWindow(process_.dwProcessId, win32_ids::kWindowClass)) != nullptr; },
+            std::chrono::seconds(10));
+}
+
+WindowDriver::~WindowDriver() {
+  if (process_.hProcess == nullptr) return;
+  if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
+    TerminateProcess(process_.hProcess, 1);
+    WaitForSingleObject(process_.hProcess, 5000);
+  }
+  CloseHandle(process_.hThread);
+  CloseHandle(process_.hProcess);
+}
+
+void WindowDriver::pressKey(HWND target, WPARAM key) {
+  const UINT scanCode = MapVirtualKeyW(static_cast<UINT>(key), MAPVK_VK_TO_VSC);
+  PostMessageW(target, WM_KEYDOWN, key, 1 | (static_cast<LPARAM>(scanCode) << 16));
+  PostMessageW(target, WM_KEYUP, key, 1 | (static_cast<LPARAM>(scanCode) << 16) | (3LL << 30));
+}
+
+void WindowDriver::type(HWND target, const std::wstring& characters) {
+  for (wchar_t c : characters) PostMessageW(target, WM_CHAR, c, 1);
+}
+
+void WindowDriver::click(int buttonId) { PostMessageW(control(buttonId), BM_CLICK, 0, 0); }
+
+void WindowDriver::menuCommand(int commandId) {
+  PostMessageW(window_, WM_COMMAND, MAKEWPARAM(commandId, 0), 0);
+}
+
+std::wstring WindowDriver::numberBoxText() const { return windowText(control(win32_ids::kNumberBox)); }
+
+std::wstring WindowDriver::statusText(int part) const {
+  const HWND statusBar = control(win32_ids::kStatusBar);
+  const auto length = LOWORD(SendMessageW(statusBar, SB_GETTEXTLENGTHW, static_cast<WPARAM>(part), 0));
+  std::wstring text(length + 1u, L'\0');
+  RemoteMemory buffer(process_.hProcess, text.size() * sizeof(wchar_t));
+  SendMessageW(statusBar, SB_GETTEXTW, static_cast<WPARAM>(part), reinterpret_cast<LPARAM>(buffer.at(0)));
+  buffer.read(0, text.data(), text.size() * sizeof(wchar_t));
+  text.resize(length);
+  return text;
+}
+
+int WindowDriver::rowCount() const {
+  return static_cast<int>(SendMessageW(control(win32_ids::kSongList), LVM_GETITEMCOUNT, 0, 0));
+}
+
+std::wstring WindowDriver::cellText(int row, int column) const {
+  constexpr int kCapacity = 8192;
+  RemoteMemory buffer(process_.hProcess, sizeof(LVITEMW) + kCapacity * sizeof(wchar_t));
+  LVITEMW item{};
+  item.mask = LVIF_TEXT;
+  item.iSubItem = column;
+  item.pszText = reinterpret_cast<LPWSTR>(buffer.at(sizeof(LVITEMW)));
+  item.cchTextMax = kCapacity;
+  buffer.write(0, &item, sizeof item);
+  const auto length = static_cast<std::size_t>(SendMessageW(
+      control(win32_ids::kSongList), LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(buffer.at(0))));
+  std::wstring text(length, L'\0');
+  buffer.read(sizeof(LVITEMW), text.data(), length * sizeof(wchar_t));
+  return text;
+}
+
+void WindowDriver::selectRow(int row) {
+  RemoteMemory buffer(process_.hProcess, sizeof(LVITEMW));
+  LVITEMW item{};
+  item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  item.state = LVIS_SELECTED | LVIS_FOCUSED;
+  buffer.write(0, &item, sizeof item);
+  SendMessageW(control(win32_ids::kSongList), LVM_SETITEMSTATE, static_cast<WPARAM>(row),
+               reinterpret_cast<LPARAM>(buffer.at(0)));
+}
+
+std::optional<std::pair<std::wstring, std::wstring>> WindowDriver::takeMessageBox(std::chrono::milliseconds limit) {
+  HWND box = nullptr;
+  if (!waitUntil([&] { return (box = topLevelWindow(process_.dwProcessId, L"#32770")) != nullptr; }, limit)) {
+    return std::nullopt;
+  }
+  constexpr int kMessageBoxText = 0xFFFF;  // the box's static text
+  std::pair<std::wstring, std::wstring> shown{windowText(GetDlgItem(box, kMessageBoxText)), windowText(box)};
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  waitUntil([&] { return !IsWindow(box); }, std::chrono::seconds(5));
+  return shown;
+}
+
+std::wstring WindowDriver::clipboardText() {
+  std::wstring text;
+  if (!waitUntil([] { return OpenClipboard(nullptr) != FALSE; }, std::chrono::seconds(2))) return text;
+  if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* units = static_cast<const wchar_t*>(GlobalLock(data))) {
+      text = units;
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
+
+std::optional<DWORD> WindowDriver::exitCodeWithin(std::chrono::milliseconds limit) {
+  if (WaitForSingleObject(process_.hProcess, static_cast<DWORD>(limit.count())) != WAIT_OBJECT_0) {
+    return std::nullopt;
+  }
+  DWORD code = 0;
+  GetExitCodeProcess(process_.hProcess, &code);
+  return code;
+}
