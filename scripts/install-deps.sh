@@ -19,6 +19,8 @@ if [ "${1:-}" = windows ]; then
   # The cross compiler with POSIX threads (std::thread), Wine to run what it
   # builds; Debian's source packages are unpacked with dpkg-source (dpkg-dev).
   packages+=(g++-mingw-w64-x86-64-posix wine wine64 xz-utils)
+  # The program's .ico (rendered from the SVG), the installer, the zip.
+  packages+=(librsvg2-bin icoutils nsis zip unzip)
 fi
 
 missing=()
