@@ -8,10 +8,11 @@
 #   make package  the Debian package (release build), into build/package/
 #   make windows-test   the core and presenter suite cross-built for Windows, run under Wine
 #   make windows-bench  the extraction benchmarks under Wine
+#   make windows-package  the Windows installer and .zip, installed and removed again under Wine
 JOBS ?= $(shell nproc)
 APP  := src/app/mernalt-lirvane
 
-.PHONY: deps run test asan tsan soak bench fuzz package windows-deps windows-test windows-bench clean
+.PHONY: deps run test asan tsan soak bench fuzz package windows-deps windows-test windows-bench windows-package clean
 deps:
 	@bash scripts/install-deps.sh
 
@@ -68,6 +69,14 @@ windows-test: windows-deps
 windows-bench: windows-deps
 	$(call build_preset,windows)
 	bash scripts/windows-bench.sh build/windows
+
+# Old packages go first so the folder holds exactly the ones just made.
+windows-package: windows-deps
+	$(call build_preset,windows)
+	rm -rf build/windows-package
+	bash scripts/windows-package.sh build/windows build/windows-package
+	bash scripts/wine-gui-run.sh --command \
+	  'bash scripts/check-windows-package.sh build/windows-package --start "bash scripts/check-installed-window.sh"'
 
 clean:
 	rm -rf build

@@ -4,6 +4,7 @@
 # developer's screen and the display-less test runs keep their own prefix.
 # Exits 77 (skipped) where Xvfb is missing.
 #   scripts/wine-gui-run.sh PROGRAM.exe [ARGS...]
+#   scripts/wine-gui-run.sh --command 'SHELL COMMAND'   (whose wine-run.sh calls get the display)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 command -v Xvfb >/dev/null || { echo "Xvfb missing: skipped"; exit 77; }
@@ -27,4 +28,9 @@ if [ ! -f "$WINEPREFIX/.unmanaged-windows" ]; then
   touch "$WINEPREFIX/.unmanaged-windows"
 fi
 
-WINE_RUN_DISPLAY=$display bash "$root/scripts/wine-run.sh" "$@"
+export WINE_RUN_DISPLAY=$display
+if [ "$1" = --command ]; then
+  bash -c "$2"
+else
+  bash "$root/scripts/wine-run.sh" "$@"
+fi
