@@ -119,6 +119,12 @@ void WindowDriver::menuCommand(int commandId) {
   PostMessageW(window_, WM_COMMAND, MAKEWPARAM(commandId, 0), 0);
 }
 
+HWND WindowDriver::focused() const {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  return GetGUIThreadInfo(GetWindowThreadProcessId(window_, nullptr), &info) ? info.hwndFocus : nullptr;
+}
+
 std::wstring WindowDriver::numberBoxText() const { return windowText(control(win32_ids::kNumberBox)); }
 
 std::wstring WindowDriver::statusText(int part) const {

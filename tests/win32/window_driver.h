@@ -30,6 +30,8 @@ class WindowDriver {
   void click(int buttonId);
   void menuCommand(int commandId);
 
+  // The control that has the keyboard focus in the program.
+  HWND focused() const;
   std::wstring numberBoxText() const;
   std::wstring statusText(int part) const;
   int rowCount() const;

@@ -162,6 +162,21 @@ TEST_F(WindowMessages, NumberBoxFiltersTypingAndKeepsEditingKeys) {
   EXPECT_TRUE(server.requests().empty());
 }
 
+TEST_F(WindowMessages, TabCyclesFromTheListAndEnterPressesNothing) {
+  LoopbackServer server({httpAnswer(200, "")});
+  WindowDriver window(programPath(), serviceArgument(server));
+  ASSERT_TRUE(window.started());
+  ASSERT_TRUE(waitUntil([&] { return window.focused() == window.control(kSongList); }, 5s));
+  for (int next : {kNumberBox, kFetchButton, kSongList, kNumberBox, kFetchButton}) {
+    window.pressKey(window.focused(), VK_TAB);
+    EXPECT_TRUE(waitUntil([&] { return window.focused() == window.control(next); }, 5s)) << "to " << next;
+  }
+  window.pressKey(window.control(kFetchButton), VK_RETURN);
+  std::this_thread::sleep_for(300ms);
+  EXPECT_TRUE(server.requests().empty());
+  EXPECT_EQ(window.focused(), window.control(kFetchButton));
+}
+
 TEST_F(WindowMessages, OneFetchAtATimeThenEscEndsTheProgramDuringAHungFetch) {
   LoopbackServer server({{httpAnswer(200, "").bytes.substr(0, 20), ScriptedAnswer::Then::kHang}});
   WindowDriver window(programPath(), serviceArgument(server));
