@@ -31,4 +31,9 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   flock -u 9
 fi
 wineserver -p 60 >/dev/null 2>&1 || true  # keep the server up between test programs
+# Wine starts its services (services.exe, winedevice.exe) from the first
+# program that runs while they are down, and they keep that program's output
+# open for as long as the server lives: CTest, waiting for a test's output to
+# end, would wait for them too. A program with no output of ours starts them.
+wine cmd /c exit 0 </dev/null >/dev/null 2>&1 || true
 exec wine "$@"
