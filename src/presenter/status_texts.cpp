@@ -29,6 +29,8 @@ const Words& words() {
   return instance;
 }
 
+}  // namespace
+
 Text failureReason(const FetchOutcome& outcome) {
   const Words& w = words();
   switch (outcome.failure) {
@@ -49,8 +51,6 @@ Text failureReason(const FetchOutcome& outcome) {
   }
   return w.broken;
 }
-
-}  // namespace
 
 Text fetchingStatus() { return words().fetching; }
 

@@ -19,6 +19,11 @@ Text songStatus(const Song& song);
 // end of the box text is left out, so that it cannot swallow the next byte.
 Text closingStatus(const Text& numberBox, const FetchOutcome& outcome);
 
+// Why a failed fetch failed, as closingStatus words it after "获取失败!!":
+// "无法连接", "超时", "传输中断", "响应过大", "HTTP " + the status, "地址无效"
+// or "解析超限". Meant for an outcome of kind kFailed.
+Text failureReason(const FetchOutcome& outcome);
+
 // The song's row: title + "-" + singer, and the address (moved out of `song`).
 SongRow songRow(Song&& song);
 

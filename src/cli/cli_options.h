@@ -1,0 +1,34 @@
+// CliOptions: the command line of mernalt-lirvane-cli, read.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/song_document.h"
+
+struct CliOptions {
+  enum class Action { kFetch, kHelp, kVersion, kBadUsage };
+
+  Action action = Action::kFetch;
+  std::vector<std::string> accounts;  // UTF-8, as given, in order
+  SongFormat format = SongFormat::kTsv;
+  std::optional<std::filesystem::path> output;  // none: standard output
+  std::string problem;                          // kBadUsage: what is wrong, one line
+};
+
+// Reads the arguments after the program's name (UTF-8), left to right.
+// Accounts and options may come in any order; "--" makes every later argument
+// an account, so that one may start with "-". --format and --output take their
+// value as the next argument or after "=", and the last one given counts.
+// --help or --version ends the reading at once (kHelp, kVersion). Any other
+// argument starting with "-" (other than "-" itself), a missing or empty
+// value, an unknown format or no account at all gives kBadUsage.
+CliOptions parseCommandLine(const std::vector<std::string>& arguments);
+
+// The two synopsis lines, which a usage error shows under its problem.
+std::string usageLines();
+
+// What --help prints: the synopsis and what each option does.
+std::string helpText();

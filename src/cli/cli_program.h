@@ -1,0 +1,30 @@
+// runCli: mernalt-lirvane-cli without its platform's main, so that the tests
+// run exactly what the program runs.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "playlist/playlist_fetch.h"
+#include "regex/regex_object.h"
+
+inline constexpr int kExitAllFetched = 0;  // every account done, songs or not
+inline constexpr int kExitFailed = 1;      // a fetch failed, or the output could not be written
+inline constexpr int kExitBadUsage = 2;    // nothing was fetched
+
+// Runs the program for `arguments` (UTF-8, without the program's name; see
+// parseCommandLine) and returns its exit status.
+//
+// Each account is fetched once, in the order given, as GBK: trimming and
+// encoding it is fetchPlaylist's job. Songs go to `out` as each account's
+// fetch ends, or, with --output, to that file once every account has been
+// fetched (the file is written also when some fetch failed). `err` gets, per
+// account, "QQ:<account>获取中.." and then the window's closing status.
+// --help and --version write to `out`; a usage error writes its problem and
+// the synopsis to `err` and fetches nothing. Everything is UTF-8.
+//
+// `settings` holds the service's address: the program passes the defaults,
+// the tests a loopback server. The program has no way to change it.
+int runCli(const std::vector<std::string>& arguments, RegexObject& regex,
+           const FetchSettings& settings, std::ostream& out, std::ostream& err);

@@ -1,0 +1,16 @@
+// The platform's side of the command line; CMake builds command_line_posix.cpp
+// or command_line_windows.cpp.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The arguments after the program's name, in UTF-8. POSIX passes `argv` on as
+// it is (taken to be UTF-8, as the terminal sends it); Windows reads its wide
+// command line instead, so that every character arrives whatever the
+// console's code page.
+std::vector<std::string> programArguments(int argc, char* argv[]);
+
+// Makes standard output pass every byte as it is. Windows would otherwise turn
+// each "\n" into "\r\n", also the one ending a CSV's "\r\n".
+void useBinaryStandardOutput();

@@ -1,0 +1,7 @@
+#include "cli/command_line.h"
+
+std::vector<std::string> programArguments(int argc, char* argv[]) {
+  return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>{};
+}
+
+void useBinaryStandardOutput() {}

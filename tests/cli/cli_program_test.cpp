@@ -1,0 +1,256 @@
+#include "cli/cli_program.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/gbk.h"
+#include "support/loopback_server.h"
+#include "support/playlist_document.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const std::string kTarget = "/playlist?uin=";
+
+FetchSettings settingsFor(const LoopbackServer& server) {
+  FetchSettings settings;
+  settings.urlPrefix = server.url(kTarget);
+  settings.http.connectTimeout = 2s;
+  settings.http.stallTimeout = 2s;
+  return settings;
+}
+
+struct CliRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+CliRun run(const std::vector<std::string>& arguments, const FetchSettings& settings) {
+  std::ostringstream out;
+  std::ostringstream err;
+  RegexObject regex;
+  CliRun result;
+  result.status = runCli(arguments, regex, settings, out, err);
+  result.out = out.str();
+  result.err = err.str();
+  return result;
+}
+
+std::string requestedAccount(const std::string& request) {
+  const std::string line = request.substr(0, request.find("\r\n"));
+  const std::size_t at = line.find(kTarget);
+  const std::size_t end = line.rfind(" HTTP/");
+  if (at == std::string::npos || end == std::string::npos) return "?" + line;
+  return line.substr(at + kTarget.size(), end - at - kTarget.size());
+}
+
+// Two songs: a title with a comma, quotes and Chinese; a tab in the other
+// title and a carriage return in its singer, which only JSON and CSV keep.
+std::string twoSongPage() {
+  return playlistXml({
+      songXml(utf8ToGbk("周杰伦"), utf8ToGbk("晴天, \"Sunny\""), "http://m/1.mp3"),
+      songXml("CR\rhere", "Tab\there", "http://m/2.mp3?a=1&b=2"),
+  });
+}
+
+TEST(Cli, EachFormatOfATwoSongPage) {
+  struct Case {
+    const char* format;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"tsv",
+       "42\t晴天, \"Sunny\"\t周杰伦\thttp://m/1.mp3\n"
+       "42\tTab here\tCR here\thttp://m/2.mp3?a=1&b=2\n"},
+      {"csv",
+       "account,title,singer,address\r\n"
+       "42,\"晴天, \"\"Sunny\"\"\",周杰伦,http://m/1.mp3\r\n"
+       "42,Tab\there,\"CR\rhere\",http://m/2.mp3?a=1&b=2\r\n"},
+      {"json",
+       R"({"accounts":[)"
+       "\n"
+       R"({"account":"42","outcome":"done","songs":[)"
+       R"({"title":"晴天, \"Sunny\"","singer":"周杰伦","address":"http://m/1.mp3"},)"
+       R"({"title":"Tab\u0009here","singer":"CR\u000dhere","address":"http://m/2.mp3?a=1&b=2"}],)"
+       R"("count":2})"
+       "\n]}\n"},
+      {"m3u8",
+       "#EXTM3U\n"
+       "#EXTINF:-1,晴天, \"Sunny\"-周杰伦\nhttp://m/1.mp3\n"
+       "#EXTINF:-1,Tab\there-CR here\nhttp://m/2.mp3?a=1&b=2\n"},
+  };
+  for (const Case& c : cases) {
+    LoopbackServer server({httpAnswer(200, twoSongPage())});
+    const CliRun result = run({"42", "--format", c.format}, settingsFor(server));
+    EXPECT_EQ(result.status, kExitAllFetched) << "format: " << c.format;
+    EXPECT_EQ(result.out, c.out) << "format: " << c.format;
+    EXPECT_EQ(result.err, "QQ:42获取中..\nQQ:42获取完成!!空间音乐总数:2\n")
+        << "format: " << c.format;
+  }
+}
+
+TEST(Cli, AccountsInOrderEachWithItsOutcome) {
+  LoopbackServer server({
+      httpAnswer(200, playlistXml({songXml("S", "T", "http://m/1.mp3")})),
+      httpAnswer(404, "gone"),
+      httpAnswer(200, ""),
+  });
+
+  const CliRun result = run({"42", "7", "--format=json", "9"}, settingsFor(server));
+
+  EXPECT_EQ(result.status, kExitFailed);
+  const std::vector<std::string> requests = server.requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requestedAccount(requests[0]), "42");
+  EXPECT_EQ(requestedAccount(requests[1]), "7");
+  EXPECT_EQ(requestedAccount(requests[2]), "9");
+  EXPECT_EQ(result.out,
+            "{\"accounts\":[\n"
+            R"({"account":"42","outcome":"done","songs":[)"
+            R"({"title":"T","singer":"S","address":"http://m/1.mp3"}],"count":1},)"
+            "\n"
+            R"({"account":"7","outcome":"failed","reason":"HTTP 404","songs":[]},)"
+            "\n"
+            R"({"account":"9","outcome":"empty","songs":[],"count":0})"
+            "\n]}\n");
+  EXPECT_EQ(result.err,
+            "QQ:42获取中..\nQQ:42获取完成!!空间音乐总数:1\n"
+            "QQ:7获取中..\nQQ:7获取失败!!HTTP 404\n"
+            "QQ:9获取中..\nQQ:9获取完成!!空间音乐总数:0\n");
+}
+
+TEST(Cli, ExitStatus) {
+  const ScriptedAnswer page = httpAnswer(200, playlistXml({songXml("S", "T", "http://m/1.mp3")}));
+  const ScriptedAnswer empty = httpAnswer(200, "");
+  const ScriptedAnswer missing = httpAnswer(404, "");
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::vector<ScriptedAnswer> script;
+    int status;
+    std::vector<std::string> requested;  // accounts, in order
+  };
+  const Case cases[] = {
+      {"songs and an empty page", {"1", "2"}, {page, empty}, kExitAllFetched, {"1", "2"}},
+      {"one failure among successes",
+       {"1", "2", "3"},
+       {page, missing, page},
+       kExitFailed,
+       {"1", "2", "3"}},
+      {"only a failure", {"1"}, {missing}, kExitFailed, {"1"}},
+      {"an account after --", {"--", "-5", "--help"}, {empty}, kExitAllFetched, {"-5", "--help"}},
+      {"no account", {}, {page}, kExitBadUsage, {}},
+      {"options only", {"--format", "csv"}, {page}, kExitBadUsage, {}},
+      {"unknown option", {"1", "--verbose"}, {page}, kExitBadUsage, {}},
+      {"unknown format", {"1", "--format", "xml"}, {page}, kExitBadUsage, {}},
+      {"format without its value", {"1", "--format"}, {page}, kExitBadUsage, {}},
+      {"empty output name", {"1", "--output="}, {page}, kExitBadUsage, {}},
+  };
+  for (const Case& c : cases) {
+    LoopbackServer server(c.script);
+    const CliRun result = run(c.arguments, settingsFor(server));
+    EXPECT_EQ(result.status, c.status) << "case: " << c.name << "\n" << result.err;
+    std::vector<std::string> requested;
+    for (const std::string& request : server.requests())
+      requested.push_back(requestedAccount(request));
+    EXPECT_EQ(requested, c.requested) << "case: " << c.name;
+    if (c.status == kExitBadUsage) {
+      EXPECT_EQ(result.out, "") << "case: " << c.name;
+      EXPECT_TRUE(result.err.starts_with("mernalt-lirvane-cli: ")) << "case: " << c.name;
+      EXPECT_NE(result.err.find("\nusage: mernalt-lirvane-cli ACCOUNT..."), std::string::npos)
+          << "case: " << c.name;
+    }
+  }
+}
+
+TEST(Cli, HelpAndVersionFetchNothing) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string outStart;
+  };
+  const Case cases[] = {
+      {{"--help"}, "usage: mernalt-lirvane-cli ACCOUNT..."},
+      {{"1", "--help", "--bad"}, "usage: mernalt-lirvane-cli ACCOUNT..."},
+      {{"--version"}, "mernalt-lirvane-cli " LIRVANE_VERSION "\n"},
+  };
+  for (const Case& c : cases) {
+    LoopbackServer server({httpAnswer(200, "")});
+    const CliRun result = run(c.arguments, settingsFor(server));
+    EXPECT_EQ(result.status, kExitAllFetched) << c.arguments[0];
+    EXPECT_TRUE(result.out.starts_with(c.outStart)) << c.arguments[0] << ": " << result.out;
+    EXPECT_EQ(result.err, "") << c.arguments[0];
+    EXPECT_TRUE(server.requests().empty()) << c.arguments[0];
+  }
+}
+
+std::string utf8(const fs::path& path) {
+  const std::u8string name = path.u8string();
+  return std::string(name.begin(), name.end());
+}
+
+std::string readAll(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// A fresh folder under the system's temporary one for each test.
+class CliOutputFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ =
+        fs::temp_directory_path() / ("lirvane_cli_test_" + std::to_string(std::random_device{}()));
+    ASSERT_TRUE(fs::create_directory(folder_)) << utf8(folder_);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+  fs::path folder_;
+};
+
+TEST_F(CliOutputFile, ReplacesTheFileWithTheWholeDocument) {
+  const fs::path file = folder_ / u8"歌单.csv";
+  std::ofstream(file, std::ios::binary) << std::string(1000, 'x');
+  LoopbackServer server({httpAnswer(200, twoSongPage())});
+
+  const CliRun result = run({"42", "--format", "csv", "--output", utf8(file)}, settingsFor(server));
+
+  EXPECT_EQ(result.status, kExitAllFetched) << result.err;
+  EXPECT_EQ(result.out, "");
+  // The file, unlike standard output, starts with the byte order mark.
+  EXPECT_EQ(readAll(file),
+            "\xEF\xBB\xBF"
+            "account,title,singer,address\r\n"
+            "42,\"晴天, \"\"Sunny\"\"\",周杰伦,http://m/1.mp3\r\n"
+            "42,Tab\there,\"CR\rhere\",http://m/2.mp3?a=1&b=2\r\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1)
+      << "a temporary file was left behind";
+}
+
+TEST_F(CliOutputFile, AFolderThatIsNotThereFailsAfterTheFetches) {
+  const fs::path file = folder_ / "missing" / "songs.json";
+  LoopbackServer server({httpAnswer(200, twoSongPage())});
+
+  const CliRun result = run({"42", "--format=json", "--output=" + utf8(file)}, settingsFor(server));
+
+  EXPECT_EQ(result.status, kExitFailed);
+  EXPECT_EQ(server.requests().size(), 1u);
+  EXPECT_TRUE(
+      result.err.starts_with("QQ:42获取中..\nQQ:42获取完成!!空间音乐总数:2\n"
+                             "mernalt-lirvane-cli: cannot write " +
+                             utf8(file) + ": "))
+      << result.err;
+  EXPECT_FALSE(fs::exists(folder_ / "missing"));
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+#include "export/atomic_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+// A Chinese name: on Windows it only works through the wide API.
+const fs::path kFileName = u8"歌单.csv";
+
+std::string utf8(const fs::path& path) {
+  const std::u8string name = path.u8string();
+  return std::string(name.begin(), name.end());
+}
+
+std::string readAll(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+void writePlain(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The names in `folder`, sorted, in UTF-8.
+std::vector<std::string> namesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    names.push_back(utf8(entry.path().filename()));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A fresh folder under the system's temporary one for each test.
+class FileExport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() /
+              ("lirvane_export_test_" + std::to_string(std::random_device{}()));
+    ASSERT_TRUE(fs::create_directory(folder_)) << utf8(folder_);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+  // An empty folder of its own for one case.
+  fs::path caseFolder(const char* name) {
+    const fs::path folder = folder_ / name;
+    fs::create_directory(folder);
+    return folder;
+  }
+
+ private:
+  fs::path folder_;
+};
+
+TEST_F(FileExport, WritesOrReplacesWithTheExactBytes) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> before;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      // Line ends, a zero byte and Ctrl-Z come out as given: no text mode.
+      {"new file", std::nullopt,
+       "a\r\nb\nc\0d\x1A"
+       "歌"s},
+      {"replaces a longer file", std::string(4096, 'x'), "short"},
+      {"replaces with nothing", "old", ""},
+  };
+  for (const Case& c : cases) {
+    const fs::path folder = caseFolder(c.name);
+    const fs::path target = folder / kFileName;
+    if (c.before) writePlain(target, *c.before);
+
+    EXPECT_EQ(writeFileAtomically(target, c.bytes), std::nullopt) << "case: " << c.name;
+    EXPECT_EQ(readAll(target), c.bytes) << "case: " << c.name;
+    EXPECT_EQ(namesIn(folder), std::vector<std::string>{utf8(kFileName)})
+        << "case: " << c.name << " (a temporary file left behind?)";
+  }
+}
+
+// A failure before the rename (the folder cannot be made) and one at it (a
+// folder is in the way): either way what was there stays, nothing is added.
+TEST_F(FileExport, FailureLeavesEverythingAsItWas) {
+  struct Case {
+    const char* name;
+    fs::path blocker;  // made in the case's folder before the write
+    bool blockerIsFolder;
+    fs::path target;  // relative to the case's folder
+  };
+  const Case cases[] = {
+      {"parent is a regular file", "blocker", false, fs::path("blocker") / kFileName},
+      {"target is a folder", kFileName, true, kFileName},
+  };
+  for (const Case& c : cases) {
+    const fs::path folder = caseFolder(c.name);
+    const fs::path keep = c.blockerIsFolder ? folder / c.blocker / "keep.txt" : folder / c.blocker;
+    if (c.blockerIsFolder) fs::create_directory(folder / c.blocker);
+    writePlain(keep, "keep");
+
+    const std::optional<std::string> reason = writeFileAtomically(folder / c.target, "new bytes");
+    ASSERT_TRUE(reason.has_value()) << "case: " << c.name;
+    EXPECT_FALSE(reason->empty()) << "case: " << c.name;
+    EXPECT_EQ(namesIn(folder), std::vector<std::string>{utf8(c.blocker)})
+        << "case: " << c.name << ", reason: " << *reason;
+    EXPECT_EQ(readAll(keep), "keep") << "case: " << c.name;
+  }
+}
+
+}  // namespace
