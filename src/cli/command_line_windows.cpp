@@ -10,21 +10,13 @@
 #include <memory>
 #include <string_view>
 
+#include "common/windows_text.h"
+
 namespace {
 
 struct LocalFreeDeleter {
   void operator()(wchar_t** block) const { LocalFree(block); }
 };
-
-std::string utf8(std::wstring_view wide) {
-  if (wide.empty()) return {};
-  const int units = static_cast<int>(wide.size());
-  const int bytes =
-      WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(bytes > 0 ? bytes : 0), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, out.data(), bytes, nullptr, nullptr);
-  return out;
-}
 
 }  // namespace
 
@@ -36,7 +28,7 @@ std::vector<std::string> programArguments(int, char*[]) {
       CommandLineToArgvW(GetCommandLineW(), &count));
   std::vector<std::string> arguments;
   if (!wide) return arguments;
-  for (int i = 1; i < count; ++i) arguments.push_back(utf8(wide[i]));
+  for (int i = 1; i < count; ++i) arguments.push_back(utf8FromWide(wide[i]));
   return arguments;
 }
 

@@ -4,29 +4,12 @@
 #include <utility>
 
 #include "common/gbk.h"
+#include "export/text_fields.h"
 #include "presenter/status_texts.h"
 
 namespace {
 
-// `text` with each of `breakers` replaced by a space.
-std::string flattened(std::string text, std::string_view breakers) {
-  for (char& c : text) {
-    if (breakers.find(c) != std::string_view::npos) c = ' ';
-  }
-  return text;
-}
-
-std::string tsvField(const Text& gbk) { return flattened(gbkToUtf8(gbk), "\t\r\n"); }
-
-std::string csvField(const std::string& utf8) {
-  if (utf8.find_first_of(",\"\r\n") == std::string::npos) return utf8;
-  std::string quoted = "\"";
-  for (char c : utf8) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + '"';
-}
+std::string tsvField(const Text& gbk) { return withSpacesFor(gbkToUtf8(gbk), "\t\r\n"); }
 
 std::string jsonString(const std::string& utf8) {
   std::string out = "\"";
@@ -59,7 +42,7 @@ const char* outcomeName(FetchOutcome::Kind kind) {
 }
 
 std::string tsvLines(const AccountSongs& account) {
-  const std::string prefix = flattened(account.account, "\t\r\n") + '\t';
+  const std::string prefix = withSpacesFor(account.account, "\t\r\n") + '\t';
   std::string out;
   for (const Song& song : account.songs) {
     out += prefix + tsvField(song.title) + '\t' + tsvField(song.singer) + '\t' +
@@ -80,12 +63,8 @@ std::string csvLines(const AccountSongs& account) {
 
 std::string m3u8Lines(const AccountSongs& account) {
   std::string out;
-  for (const Song& song : account.songs) {
-    // The window's row: "title-singer", then the address.
-    const SongRow row = songRow(Song(song));
-    out += "#EXTINF:-1," + flattened(gbkToUtf8(row[0]), "\r\n") + '\n' +
-           flattened(gbkToUtf8(row[1]), "\r\n") + '\n';
-  }
+  // The window's row: "title-singer", then the address.
+  for (const Song& song : account.songs) out += m3u8Entry(songRow(Song(song)));
   return out;
 }
 

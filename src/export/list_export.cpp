@@ -4,43 +4,13 @@
 #include <cstddef>
 
 #include "common/gbk.h"
+#include "export/text_fields.h"
 
 namespace {
 
-// A space in place of each of `bytes`. They are ASCII, which UTF-8 never uses
-// inside a multi-byte character, so this is safe after the conversion.
-std::string withSpacesFor(std::string text, std::string_view bytes) {
-  for (char& c : text) {
-    if (bytes.find(c) != bytes.npos) c = ' ';
-  }
-  return text;
-}
-
-// A CSV field: quoted only when it must be (RFC 4180, section 2).
-void appendCsvField(std::string& out, const std::string& field) {
-  if (field.find_first_of(",\"\r\n") == std::string::npos) {
-    out += field;
-    return;
-  }
-  out += '"';
-  for (const char c : field) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
-}
-
 std::string m3u8(const std::vector<SongRow>& rows) {
   std::string out = "#EXTM3U\n";
-  for (const SongRow& row : rows) {
-    // A line break inside a title or address would start a new playlist line
-    // and shift every entry after it, so each one becomes a space.
-    out += "#EXTINF:-1,";
-    out += withSpacesFor(gbkToUtf8(row[0]), "\r\n");
-    out += '\n';
-    out += withSpacesFor(gbkToUtf8(row[1]), "\r\n");
-    out += '\n';
-  }
+  for (const SongRow& row : rows) out += m3u8Entry(row);
   return out;
 }
 
@@ -51,10 +21,7 @@ std::string csv(const std::vector<SongRow>& rows) {
       "\xEF\xBB\xBF"
       "歌曲名/歌手,歌曲地址\r\n";
   for (const SongRow& row : rows) {
-    appendCsvField(out, gbkToUtf8(row[0]));
-    out += ',';
-    appendCsvField(out, gbkToUtf8(row[1]));
-    out += "\r\n";
+    out += csvField(gbkToUtf8(row[0])) + ',' + csvField(gbkToUtf8(row[1])) + "\r\n";
   }
   return out;
 }
