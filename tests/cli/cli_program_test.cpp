@@ -4,8 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +11,7 @@
 #include "common/gbk.h"
 #include "support/loopback_server.h"
 #include "support/playlist_document.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -193,29 +192,12 @@ TEST(Cli, HelpAndVersionFetchNothing) {
   }
 }
 
-std::string utf8(const fs::path& path) {
-  const std::u8string name = path.u8string();
-  return std::string(name.begin(), name.end());
-}
-
-std::string readAll(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
 // A fresh folder under the system's temporary one for each test.
 class CliOutputFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ =
-        fs::temp_directory_path() / ("lirvane_cli_test_" + std::to_string(std::random_device{}()));
-    ASSERT_TRUE(fs::create_directory(folder_)) << utf8(folder_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
-  }
-  fs::path folder_;
+  void SetUp() override { ASSERT_TRUE(scratch_.created()) << utf8(folder_); }
+  ScratchFolder scratch_{"lirvane_cli_test_"};
+  const fs::path& folder_ = scratch_.path();
 };
 
 TEST_F(CliOutputFile, ReplacesTheFileWithTheWholeDocument) {

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
+
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -18,16 +18,6 @@ using namespace std::string_literals;
 
 // A Chinese name: on Windows it only works through the wide API.
 const fs::path kFileName = u8"歌单.csv";
-
-std::string utf8(const fs::path& path) {
-  const std::u8string name = path.u8string();
-  return std::string(name.begin(), name.end());
-}
-
-std::string readAll(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
-}
 
 void writePlain(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
@@ -46,24 +36,16 @@ std::vector<std::string> namesIn(const fs::path& folder) {
 // A fresh folder under the system's temporary one for each test.
 class FileExport : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("lirvane_export_test_" + std::to_string(std::random_device{}()));
-    ASSERT_TRUE(fs::create_directory(folder_)) << utf8(folder_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
-  }
+  void SetUp() override { ASSERT_TRUE(scratch_.created()) << utf8(scratch_.path()); }
   // An empty folder of its own for one case.
   fs::path caseFolder(const char* name) {
-    const fs::path folder = folder_ / name;
+    const fs::path folder = scratch_.path() / name;
     fs::create_directory(folder);
     return folder;
   }
 
  private:
-  fs::path folder_;
+  ScratchFolder scratch_{"lirvane_export_test_"};
 };
 
 TEST_F(FileExport, WritesOrReplacesWithTheExactBytes) {
