@@ -75,7 +75,7 @@ windows-package: windows-deps
 	$(call build_preset,windows)
 	rm -rf build/windows-package
 	bash scripts/windows-package.sh build/windows build/windows-package
-	bash scripts/wine-gui-run.sh --command \
+	timeout --kill-after=10 600 bash scripts/wine-gui-run.sh --command \
 	  'bash scripts/check-windows-package.sh build/windows-package --start "bash scripts/check-installed-window.sh"'
 
 clean:
