@@ -3,6 +3,9 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QIcon>
@@ -11,7 +14,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTimer>
+#include <QUrl>
+#include <array>
 
 #include "app/gui_task_queue.h"
 #include "app/list_menu.h"
@@ -20,6 +26,7 @@
 #include "app/song_list_model.h"
 #include "app/song_list_view.h"
 #include "app/status_bar.h"
+#include "common/utf8_path.h"
 
 MainWindow::MainWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -183,6 +190,68 @@ void MainWindow::deleteAllRows() { songModel_->deleteAllRows(); }
 
 ListMenuChoice MainWindow::popUpListMenu(bool itemsEnabled) {
   return listMenu_->popUp(itemsEnabled, QCursor::pos() + QPoint(3, 3));
+}
+
+bool MainWindow::openAddress(const std::string& url) {
+  const QUrl address = QUrl::fromEncoded(QByteArray::fromStdString(url), QUrl::StrictMode);
+  return address.isValid() && QDesktopServices::openUrl(address);
+}
+
+namespace {
+
+// The save dialog's file types, in the order it lists them.
+struct ExportType {
+  const char* filter;
+  const char* suffix;
+  ExportFormat format;
+};
+constexpr std::array<ExportType, 3> kExportTypes{{
+    {"M3U8 播放列表 (*.m3u8)", "m3u8", ExportFormat::kM3u8},
+    {"CSV 表格 (*.csv)", "csv", ExportFormat::kCsv},
+    {"文本 (*.txt)", "txt", ExportFormat::kTsv},
+}};
+constexpr std::size_t kDefaultExportType = 1;  // CSV: every spreadsheet opens it
+
+const ExportType& exportTypeOf(const QString& filter) {
+  for (const ExportType& type : kExportTypes) {
+    if (filter == QString::fromUtf8(type.filter)) return type;
+  }
+  return kExportTypes[kDefaultExportType];
+}
+
+QString exportStartFolder() {
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
+}
+
+}  // namespace
+
+std::optional<ExportTarget> MainWindow::askExportTarget() {
+  QFileDialog dialog(this, QStringLiteral("导出列表"), exportStartFolder());
+  // Qt's own dialog behaves the same on every desktop: the type list, the
+  // suffix it adds and the overwrite question do not depend on a portal.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setWindowModality(Qt::WindowModal);
+  QStringList filters;
+  for (const ExportType& type : kExportTypes) filters << QString::fromUtf8(type.filter);
+  dialog.setNameFilters(filters);
+  const ExportType& initial = kExportTypes[kDefaultExportType];
+  dialog.selectNameFilter(QString::fromUtf8(initial.filter));
+  dialog.setDefaultSuffix(QString::fromLatin1(initial.suffix));
+  // A name typed without an extension gets the one of the type shown; Qt
+  // swaps an extension already typed when the user picks another type.
+  connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+    dialog.setDefaultSuffix(QString::fromLatin1(exportTypeOf(filter).suffix));
+  });
+  dialog.selectFile(QStringLiteral("歌曲列表.") + QString::fromLatin1(initial.suffix));
+
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QStringList chosen = dialog.selectedFiles();
+  if (chosen.isEmpty()) return std::nullopt;
+  return ExportTarget{pathFromUtf8(chosen.front().toStdString()),
+                      exportTypeOf(dialog.selectedNameFilter()).format};
 }
 
 bool MainWindow::setClipboardText(const Text& text) {

@@ -53,6 +53,8 @@ class MainWindow : public QWidget, public WindowView {
   void appendRows(std::vector<SongRow> rows) override;
   void deleteAllRows() override;
   ListMenuChoice popUpListMenu(bool itemsEnabled) override;
+  bool openAddress(const std::string& url) override;
+  std::optional<ExportTarget> askExportTarget() override;
   bool setClipboardText(const Text& text) override;
   void showMessage(const Text& text, const Text& title) override;
 

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "common/utf8_path.h"
+
 namespace {
 
 CliOptions only(CliOptions::Action action, std::string problem = {}) {
@@ -13,10 +15,6 @@ CliOptions only(CliOptions::Action action, std::string problem = {}) {
 
 CliOptions badUsage(std::string problem) {
   return only(CliOptions::Action::kBadUsage, std::move(problem));
-}
-
-std::filesystem::path pathFromUtf8(const std::string& utf8) {
-  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "cli/cli_options.h"
 #include "cli/song_document.h"
 #include "common/gbk.h"
+#include "common/utf8_path.h"
 #include "export/atomic_file.h"
 #include "presenter/status_texts.h"
 
@@ -41,11 +42,6 @@ AccountSongs fetchAccount(const std::string& argument, RegexObject& regex,
   fetchPlaylist(account, regex, settings, observer, neverCancelled);
   err << gbkToUtf8(closingStatus(account, result.outcome)) << '\n' << std::flush;
   return result;
-}
-
-std::string utf8Name(const std::filesystem::path& path) {
-  const std::u8string name = path.u8string();
-  return std::string(name.begin(), name.end());
 }
 
 }  // namespace
@@ -87,7 +83,7 @@ int runCli(const std::vector<std::string>& arguments, RegexObject& regex,
 
   if (toFile) {
     if (const std::optional<std::string> why = writeFileAtomically(*options.output, pending)) {
-      err << kProgram << ": cannot write " << utf8Name(*options.output) << ": " << *why << '\n';
+      err << kProgram << ": cannot write " << utf8FromPath(*options.output) << ": " << *why << '\n';
       return kExitFailed;
     }
   } else if (!(out << pending << std::flush)) {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "presenter/window_view.h"
+#include "common/song_row.h"
 
 enum class ExportFormat {
   kM3u8,  // extended M3U playlist: each song's title line, then its address

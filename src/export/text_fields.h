@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "presenter/window_view.h"
+#include "common/song_row.h"
 
 // `text` with a space in place of each of `bytes`. They are ASCII, which
 // UTF-8 never uses inside a multi-byte character, so this is safe after the

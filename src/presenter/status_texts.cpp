@@ -22,6 +22,10 @@ struct Words {
   Text engineLimit = utf8ToGbk("解析超限");
   Text copied = utf8ToGbk("复制成功!!");
   Text copiedTitle = utf8ToGbk("信息：");
+  Text addressRefused = utf8ToGbk("只能打开 http:// 或 https:// 开头的歌曲地址，这个地址未打开。");
+  Text addressNotOpened = utf8ToGbk("没有找到能打开歌曲地址的程序。");
+  Text exported = utf8ToGbk("导出成功!!歌曲数量:");
+  Text exportFailed = utf8ToGbk("导出失败!!");
 };
 
 const Words& words() {
@@ -78,3 +82,11 @@ SongRow songRow(Song&& song) { return {song.title + "-" + song.singer, std::move
 Text copiedMessage() { return words().copied; }
 
 Text copiedMessageTitle() { return words().copiedTitle; }
+
+Text addressRefusedMessage() { return words().addressRefused; }
+
+Text addressNotOpenedMessage() { return words().addressNotOpened; }
+
+Text exportedMessage(std::size_t songs) { return words().exported + std::to_string(songs); }
+
+Text exportFailedMessage(std::string_view reasonUtf8) { return words().exportFailed + utf8ToGbk(reasonUtf8); }

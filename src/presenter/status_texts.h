@@ -1,6 +1,9 @@
-// The words the window shows about a fetch, built from the core's values.
-// All GBK.
+// The words the window shows: about a fetch, built from the core's values,
+// and in the boxes of the list menu's commands. All GBK.
 #pragma once
+
+#include <cstddef>
+#include <string_view>
 
 #include "common/text.h"
 #include "playlist/fetch_outcome.h"
@@ -27,6 +30,17 @@ Text failureReason(const FetchOutcome& outcome);
 // The song's row: title + "-" + singer, and the address (moved out of `song`).
 SongRow songRow(Song&& song);
 
-// "复制成功!!" in a box titled "信息：".
+// "复制成功!!" in a box titled "信息：". Every box of the list menu's commands
+// has that title.
 Text copiedMessage();
 Text copiedMessageTitle();
+
+// "打开歌曲地址": the address is not one the program opens; the system found no
+// program to open it with.
+Text addressRefusedMessage();
+Text addressNotOpenedMessage();
+
+// "导出列表...": "导出成功!!" with the number of songs written; "导出失败!!"
+// with the reason (UTF-8, as the system gives it).
+Text exportedMessage(std::size_t songs);
+Text exportFailedMessage(std::string_view reasonUtf8);

@@ -4,7 +4,10 @@
 #include <system_error>
 #include <utility>
 
+#include "common/utf8_path.h"
+#include "export/atomic_file.h"
 #include "presenter/fetch_inbox.h"
+#include "presenter/song_address.h"
 #include "presenter/status_texts.h"
 #include "regex/regex_object.h"
 
@@ -136,6 +139,12 @@ void WindowPresenter::onListRightClick() {
     case ListMenuChoice::kClearAll:
       onClearAll();
       break;
+    case ListMenuChoice::kOpenAddress:
+      onOpenAddress();
+      break;
+    case ListMenuChoice::kExportList:
+      onExportList();
+      break;
     case ListMenuChoice::kNone:
       break;
   }
@@ -153,6 +162,41 @@ void WindowPresenter::copyCell(int column) {
 }
 
 void WindowPresenter::onClearAll() { view_.deleteAllRows(); }
+
+void WindowPresenter::onOpenAddress() {
+  const int row = view_.selectedRow();
+  if (row < 0) return;
+  const std::optional<std::string> url = addressToOpen(view_.cellText(row, 1));
+  if (!url) {
+    view_.showMessage(addressRefusedMessage(), copiedMessageTitle());
+  } else if (!view_.openAddress(*url)) {
+    view_.showMessage(addressNotOpenedMessage(), copiedMessageTitle());
+  }
+}
+
+void WindowPresenter::onExportList() {
+  if (view_.rowCount() == 0) return;
+  const std::optional<ExportTarget> target = view_.askExportTarget();
+  if (!target) return;
+  // The rows as they are once the dialog closes: a fill may have added some.
+  const std::vector<SongRow> rows = allRows();
+  // A name the formats know decides; any other keeps the type picked.
+  const ExportFormat format =
+      formatForFileName(utf8FromPath(target->path.filename())).value_or(target->format);
+  const std::optional<std::string> failure = writeFileAtomically(target->path, formatList(rows, format));
+  view_.showMessage(failure ? exportFailedMessage(*failure) : exportedMessage(rows.size()),
+                    copiedMessageTitle());
+}
+
+std::vector<SongRow> WindowPresenter::allRows() const {
+  std::vector<SongRow> rows(static_cast<std::size_t>(view_.rowCount()));
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    for (int column = 0; column < 2; ++column) {
+      rows[row][static_cast<std::size_t>(column)] = view_.cellText(static_cast<int>(row), column);
+    }
+  }
+  return rows;
+}
 
 void WindowPresenter::onNumberBoxFocus() { view_.setNumberBoxText(Text()); }
 

@@ -1,8 +1,9 @@
 // WindowPresenter: what the main window does, whatever toolkit draws it.
 //
 // It owns the window's behaviour: the fetch worker (one fetch at a time),
-// every status text, the rows a fetch adds, the list menu's commands and the
-// number box's emptying on focus. A front end forwards its events to the
+// every status text, the rows a fetch adds, the list menu's commands (copy,
+// clear, open an address, export the list) and the number box's emptying on
+// focus. A front end forwards its events to the
 // handlers below and implements WindowView; for threads it gives one thing,
 // RunOnGuiThread.
 //
@@ -75,6 +76,15 @@ class WindowPresenter {
   // Empties the list. During a fill the songs still to come are added to the
   // emptied list, each row whole.
   void onClearAll();
+  // Hands the selected row's address to the system when it is an http or
+  // https address (see addressToOpen), else says in a box that it is not
+  // opened; a box also tells when the system could not open it. With no row
+  // selected nothing happens.
+  void onOpenAddress();
+  // Asks where to save the list, writes every row there at once (the file is
+  // whole or untouched) and says in a box how it went. An empty list saves
+  // nothing.
+  void onExportList();
   // The number box gained the focus: it is emptied for a new number.
   void onNumberBoxFocus();
 
@@ -92,6 +102,7 @@ class WindowPresenter {
   void scheduleSlice();
   void finish(const FetchOutcome& outcome);
   void copyCell(int column);
+  std::vector<SongRow> allRows() const;
   void joinWorker();
 
   WindowView& view_;

@@ -5,16 +5,32 @@
 // GBK. Every operation is called on the GUI thread only.
 #pragma once
 
-#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "common/song_row.h"
 #include "common/text.h"
+#include "export/list_export.h"
 
-// One row of the result list: "title-singer" and the song's address.
-using SongRow = std::array<Text, 2>;
+// What the user chose from the list menu, in the menu's order.
+enum class ListMenuChoice {
+  kNone,
+  kCopyTitleSinger,  // "复制歌曲名/歌手"
+  kCopyAddress,      // "复制歌曲地址"
+  kClearAll,         // "全部清空"
+  // below a separator
+  kOpenAddress,  // "打开歌曲地址"
+  kExportList,   // "导出列表..."
+};
 
-// What the user chose from the list menu.
-enum class ListMenuChoice { kNone, kCopyTitleSinger, kCopyAddress, kClearAll };
+// Where the user chose to save the list: the file, and the format of the file
+// type picked in the save dialog.
+struct ExportTarget {
+  std::filesystem::path path;
+  ExportFormat format = ExportFormat::kCsv;
+};
 
 class WindowView {
  public:
@@ -36,10 +52,18 @@ class WindowView {
   virtual void appendRows(std::vector<SongRow> rows) = 0;
   virtual void deleteAllRows() = 0;
 
-  // Pops the list menu up at the pointer, its three items all enabled or all
+  // Pops the list menu up at the pointer, its five items all enabled or all
   // greyed, and returns once it has closed: what was chosen, kNone when
   // nothing (or a greyed item) was.
   virtual ListMenuChoice popUpListMenu(bool itemsEnabled) = 0;
+
+  // Hands `url` (http or https, ASCII only, already checked) to the system's
+  // default handler for it; true when the system took it.
+  virtual bool openAddress(const std::string& url) = 0;
+
+  // The save dialog for the list, offering the three formats; nullopt when
+  // the user cancels it.
+  virtual std::optional<ExportTarget> askExportTarget() = 0;
 
   // Replaces the clipboard's content; true when the clipboard now holds the text.
   virtual bool setClipboardText(const Text& text) = 0;

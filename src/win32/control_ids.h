@@ -20,8 +20,11 @@ enum Control : int {
 // The list menu's items, as WM_COMMAND identifiers.
 enum MenuCommand : int {
   kCopyTitleSinger = 201,
-  kCopyAddress,
-  kClearAll,
+  kCopyAddress = 202,
+  kClearAll = 203,
+  // below the separator
+  kOpenAddress = 204,
+  kExportList = 205,
 };
 
 }  // namespace win32_ids

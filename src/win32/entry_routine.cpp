@@ -2,6 +2,7 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <objbase.h>
 
 #include "win32/main_window.h"
 #include "win32/presenter_wiring.h"
@@ -22,9 +23,7 @@ int runMessageLoop(MainWindow& window) {
   }
 }
 
-}  // namespace
-
-int runMainWindow(RegexObject& regex, const PresenterSettings& settings) {
+int runWindow(RegexObject& regex, const PresenterSettings& settings) {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
   std::unique_ptr<MainWindow> window = MainWindow::create(GetModuleHandleW(nullptr));
@@ -38,4 +37,15 @@ int runMainWindow(RegexObject& regex, const PresenterSettings& settings) {
   window->show();
   runMessageLoop(*window);
   return 0;
+}
+
+}  // namespace
+
+int runMainWindow(RegexObject& regex, const PresenterSettings& settings) {
+  // ShellExecute may hand an address to a shell extension, and the save
+  // dialog hosts some: both want COM set up, single-threaded, on this thread.
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+  const int exitCode = runWindow(regex, settings);
+  if (SUCCEEDED(com)) CoUninitialize();
+  return exitCode;
 }

@@ -1,10 +1,13 @@
 #include "win32/main_window.h"
 
 #include <commctrl.h>
+#include <commdlg.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <cstring>
 #include <cwchar>
+#include <iterator>
 #include <thread>
 
 #include "presenter/number_box_filter.h"
@@ -27,6 +30,36 @@ constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIP
 constexpr DWORD kWindowExStyle = WS_EX_CONTROLPARENT;
 
 constexpr COLORREF kTitleColour = RGB(255, 0, 0);
+
+// The list menu in its order, a separator above kOpenAddress. The same
+// identifiers arrive as WM_COMMAND.
+struct ListMenuItem {
+  int command;
+  ListMenuChoice choice;
+  const wchar_t* text;
+};
+constexpr ListMenuItem kListMenu[] = {
+    {kCopyTitleSinger, ListMenuChoice::kCopyTitleSinger, L"复制歌曲名/歌手"},
+    {kCopyAddress, ListMenuChoice::kCopyAddress, L"复制歌曲地址"},
+    {kClearAll, ListMenuChoice::kClearAll, L"全部清空"},
+    {kOpenAddress, ListMenuChoice::kOpenAddress, L"打开歌曲地址"},
+    {kExportList, ListMenuChoice::kExportList, L"导出列表..."},
+};
+
+ListMenuChoice listMenuChoice(int command) {
+  for (const ListMenuItem& item : kListMenu) {
+    if (item.command == command) return item.choice;
+  }
+  return ListMenuChoice::kNone;
+}
+
+// The save dialog's file types, counted from 1 as nFilterIndex counts them.
+constexpr wchar_t kExportFilters[] =
+    L"M3U8 播放列表 (*.m3u8)\0*.m3u8\0CSV 表格 (*.csv)\0*.csv\0文本 (*.txt)\0*.txt\0";
+constexpr ExportFormat kExportFormats[] = {ExportFormat::kM3u8, ExportFormat::kCsv, ExportFormat::kTsv};
+constexpr DWORD kCsvFilter = 2;
+// The longest path Windows takes, \\?\ names included.
+constexpr std::size_t kLongestPath = 32768;
 
 HWND createChild(HWND parent, DWORD exStyle, const wchar_t* className, const wchar_t* text,
                  DWORD style, int id) {
@@ -272,17 +305,12 @@ void MainWindow::onCommand(int id, int code) {
     case IDCANCEL:
       closeOnEsc();
       break;
-    case kCopyTitleSinger:
-    case kCopyAddress:
-    case kClearAll:
-      if (code == 0 && events_.menuCommand) {
-        events_.menuCommand(id == kCopyTitleSinger ? ListMenuChoice::kCopyTitleSinger
-                            : id == kCopyAddress   ? ListMenuChoice::kCopyAddress
-                                                   : ListMenuChoice::kClearAll);
-      }
+    default: {
+      // A list-menu command; anything else (IDOK from Enter among them) does nothing.
+      const ListMenuChoice choice = listMenuChoice(id);
+      if (choice != ListMenuChoice::kNone && code == 0 && events_.menuCommand) events_.menuCommand(choice);
       break;
-    default:
-      break;  // IDOK (Enter) among them: nothing
+    }
   }
 }
 
@@ -371,9 +399,10 @@ ListMenuChoice MainWindow::popUpListMenu(bool itemsEnabled) {
   const HMENU menu = CreatePopupMenu();
   if (menu == nullptr) return ListMenuChoice::kNone;
   const UINT state = MF_STRING | (itemsEnabled ? MF_ENABLED : MF_GRAYED);
-  AppendMenuW(menu, state, kCopyTitleSinger, L"复制歌曲名/歌手");
-  AppendMenuW(menu, state, kCopyAddress, L"复制歌曲地址");
-  AppendMenuW(menu, state, kClearAll, L"全部清空");
+  for (const ListMenuItem& item : kListMenu) {
+    if (item.command == kOpenAddress) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, state, static_cast<UINT_PTR>(item.command), item.text);
+  }
 
   POINT at{};
   GetCursorPos(&at);
@@ -384,12 +413,34 @@ ListMenuChoice MainWindow::popUpListMenu(bool itemsEnabled) {
       static_cast<int>(TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY,
                                       at.x + offset, at.y + offset, 0, window_, nullptr));
   DestroyMenu(menu);
-  switch (chosen) {
-    case kCopyTitleSinger: return ListMenuChoice::kCopyTitleSinger;
-    case kCopyAddress: return ListMenuChoice::kCopyAddress;
-    case kClearAll: return ListMenuChoice::kClearAll;
-    default: return ListMenuChoice::kNone;
-  }
+  return listMenuChoice(chosen);
+}
+
+bool MainWindow::openAddress(const std::string& url) {
+  const std::wstring wide(url.begin(), url.end());  // ASCII: one UTF-16 unit per byte
+  const HINSTANCE result = ShellExecuteW(window_, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  return reinterpret_cast<INT_PTR>(result) > 32;
+}
+
+std::optional<ExportTarget> MainWindow::askExportTarget() {
+  std::wstring file(kLongestPath, L'\0');
+  OPENFILENAMEW dialog{};
+  dialog.lStructSize = sizeof dialog;
+  dialog.hwndOwner = window_;
+  dialog.lpstrFilter = kExportFilters;
+  dialog.nFilterIndex = kCsvFilter;
+  dialog.lpstrFile = file.data();
+  dialog.nMaxFile = static_cast<DWORD>(file.size());
+  dialog.lpstrTitle = L"导出列表";
+  dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER;
+  // A name without an extension gets the picked type's.
+  dialog.lpstrDefExt = L"csv";
+  // Cancelled, or the dialog failed: either way nothing to write.
+  if (!GetSaveFileNameW(&dialog)) return std::nullopt;
+  const DWORD filter = dialog.nFilterIndex >= 1 && dialog.nFilterIndex <= std::size(kExportFormats)
+                           ? dialog.nFilterIndex
+                           : kCsvFilter;
+  return ExportTarget{std::filesystem::path(file.c_str()), kExportFormats[filter - 1]};
 }
 
 bool MainWindow::setClipboardText(const Text& text) {

@@ -11,6 +11,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "presenter/window_presenter.h"
@@ -57,6 +59,8 @@ class MainWindow final : public WindowView {
   void appendRows(std::vector<SongRow> rows) override;
   void deleteAllRows() override;
   ListMenuChoice popUpListMenu(bool itemsEnabled) override;
+  bool openAddress(const std::string& url) override;
+  std::optional<ExportTarget> askExportTarget() override;
   bool setClipboardText(const Text& text) override;
   void showMessage(const Text& text, const Text& title) override;
 

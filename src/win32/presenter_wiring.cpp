@@ -13,6 +13,8 @@ void connectPresenter(MainWindow& window, WindowPresenter& presenter) {
       case ListMenuChoice::kCopyTitleSinger: p->onCopyTitleSinger(); break;
       case ListMenuChoice::kCopyAddress: p->onCopyAddress(); break;
       case ListMenuChoice::kClearAll: p->onClearAll(); break;
+      case ListMenuChoice::kOpenAddress: p->onOpenAddress(); break;
+      case ListMenuChoice::kExportList: p->onExportList(); break;
       case ListMenuChoice::kNone: break;
     }
   };

@@ -66,14 +66,17 @@ struct Row {
   QString address;
 };
 
-// Fills the list through the operation a fetch uses.
-inline void fill(WindowView& view, const QList<Row>& rows) {
-  std::vector<SongRow> added;
+// The rows as the list holds them, in GBK.
+inline std::vector<SongRow> songRows(const QList<Row>& rows) {
+  std::vector<SongRow> converted;
   for (const Row& row : rows) {
-    added.push_back({utf8ToGbk(row.title.toStdString()), utf8ToGbk(row.address.toStdString())});
+    converted.push_back({utf8ToGbk(row.title.toStdString()), utf8ToGbk(row.address.toStdString())});
   }
-  view.appendRows(std::move(added));
+  return converted;
 }
+
+// Fills the list through the operation a fetch uses.
+inline void fill(WindowView& view, const QList<Row>& rows) { view.appendRows(songRows(rows)); }
 
 // The main window with its presenter, wired as the program wires them.
 class WiredWindow : public MainWindow {

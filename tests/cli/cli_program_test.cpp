@@ -195,17 +195,17 @@ TEST(Cli, HelpAndVersionFetchNothing) {
 // A fresh folder under the system's temporary one for each test.
 class CliOutputFile : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(scratch_.created()) << utf8(folder_); }
+  void SetUp() override { ASSERT_TRUE(scratch_.created()) << utf8FromPath(folder_); }
   ScratchFolder scratch_{"lirvane_cli_test_"};
   const fs::path& folder_ = scratch_.path();
 };
 
 TEST_F(CliOutputFile, ReplacesTheFileWithTheWholeDocument) {
   const fs::path file = folder_ / u8"歌单.csv";
-  std::ofstream(file, std::ios::binary) << std::string(1000, 'x');
+  writeAll(file, std::string(1000, 'x'));
   LoopbackServer server({httpAnswer(200, twoSongPage())});
 
-  const CliRun result = run({"42", "--format", "csv", "--output", utf8(file)}, settingsFor(server));
+  const CliRun result = run({"42", "--format", "csv", "--output", utf8FromPath(file)}, settingsFor(server));
 
   EXPECT_EQ(result.status, kExitAllFetched) << result.err;
   EXPECT_EQ(result.out, "");
@@ -223,14 +223,14 @@ TEST_F(CliOutputFile, AFolderThatIsNotThereFailsAfterTheFetches) {
   const fs::path file = folder_ / "missing" / "songs.json";
   LoopbackServer server({httpAnswer(200, twoSongPage())});
 
-  const CliRun result = run({"42", "--format=json", "--output=" + utf8(file)}, settingsFor(server));
+  const CliRun result = run({"42", "--format=json", "--output=" + utf8FromPath(file)}, settingsFor(server));
 
   EXPECT_EQ(result.status, kExitFailed);
   EXPECT_EQ(server.requests().size(), 1u);
   EXPECT_TRUE(
       result.err.starts_with("QQ:42获取中..\nQQ:42获取完成!!空间音乐总数:2\n"
                              "mernalt-lirvane-cli: cannot write " +
-                             utf8(file) + ": "))
+                             utf8FromPath(file) + ": "))
       << result.err;
   EXPECT_FALSE(fs::exists(folder_ / "missing"));
 }

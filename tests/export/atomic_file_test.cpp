@@ -19,15 +19,11 @@ using namespace std::string_literals;
 // A Chinese name: on Windows it only works through the wide API.
 const fs::path kFileName = u8"歌单.csv";
 
-void writePlain(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
 // The names in `folder`, sorted, in UTF-8.
 std::vector<std::string> namesIn(const fs::path& folder) {
   std::vector<std::string> names;
   for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-    names.push_back(utf8(entry.path().filename()));
+    names.push_back(utf8FromPath(entry.path().filename()));
   }
   std::sort(names.begin(), names.end());
   return names;
@@ -36,7 +32,7 @@ std::vector<std::string> namesIn(const fs::path& folder) {
 // A fresh folder under the system's temporary one for each test.
 class FileExport : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(scratch_.created()) << utf8(scratch_.path()); }
+  void SetUp() override { ASSERT_TRUE(scratch_.created()) << utf8FromPath(scratch_.path()); }
   // An empty folder of its own for one case.
   fs::path caseFolder(const char* name) {
     const fs::path folder = scratch_.path() / name;
@@ -65,11 +61,11 @@ TEST_F(FileExport, WritesOrReplacesWithTheExactBytes) {
   for (const Case& c : cases) {
     const fs::path folder = caseFolder(c.name);
     const fs::path target = folder / kFileName;
-    if (c.before) writePlain(target, *c.before);
+    if (c.before) writeAll(target, *c.before);
 
     EXPECT_EQ(writeFileAtomically(target, c.bytes), std::nullopt) << "case: " << c.name;
     EXPECT_EQ(readAll(target), c.bytes) << "case: " << c.name;
-    EXPECT_EQ(namesIn(folder), std::vector<std::string>{utf8(kFileName)})
+    EXPECT_EQ(namesIn(folder), std::vector<std::string>{utf8FromPath(kFileName)})
         << "case: " << c.name << " (a temporary file left behind?)";
   }
 }
@@ -91,12 +87,12 @@ TEST_F(FileExport, FailureLeavesEverythingAsItWas) {
     const fs::path folder = caseFolder(c.name);
     const fs::path keep = c.blockerIsFolder ? folder / c.blocker / "keep.txt" : folder / c.blocker;
     if (c.blockerIsFolder) fs::create_directory(folder / c.blocker);
-    writePlain(keep, "keep");
+    writeAll(keep, "keep");
 
     const std::optional<std::string> reason = writeFileAtomically(folder / c.target, "new bytes");
     ASSERT_TRUE(reason.has_value()) << "case: " << c.name;
     EXPECT_FALSE(reason->empty()) << "case: " << c.name;
-    EXPECT_EQ(namesIn(folder), std::vector<std::string>{utf8(c.blocker)})
+    EXPECT_EQ(namesIn(folder), std::vector<std::string>{utf8FromPath(c.blocker)})
         << "case: " << c.name << ", reason: " << *reason;
     EXPECT_EQ(readAll(keep), "keep") << "case: " << c.name;
   }

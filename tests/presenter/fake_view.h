@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,8 @@
 class FakeView : public WindowView {
  public:
   // Everything shown, in order, as readable UTF-8 lines: "status: 获取中..",
-  // "append 3", "delete all", "menu enabled", "message 信息：: 复制成功!!".
+  // "append 3", "delete all", "menu enabled", "message 信息：: 复制成功!!",
+  // "open http://…", "save dialog".
   std::vector<std::string> events;
   std::vector<SongRow> rows;
   Text numberBox = "513602947";
@@ -26,6 +28,8 @@ class FakeView : public WindowView {
   Text clipboard = "what the user had copied";
   bool clipboardRefuses = false;
   ListMenuChoice menuChoice = ListMenuChoice::kNone;  // what the user picks next
+  bool systemOpens = true;  // whether the system takes an address to open
+  std::optional<ExportTarget> saveAs;  // what the save dialog returns
 
   Text numberBoxText() const override { return numberBox; }
   void setNumberBoxText(const Text& text) override { numberBox = text; }
@@ -56,6 +60,14 @@ class FakeView : public WindowView {
     if (clipboardRefuses) return false;
     clipboard = text;
     return true;
+  }
+  bool openAddress(const std::string& url) override {
+    events.push_back("open " + url);
+    return systemOpens;
+  }
+  std::optional<ExportTarget> askExportTarget() override {
+    events.push_back("save dialog");
+    return saveAs;
   }
   void showMessage(const Text& text, const Text& title) override {
     events.push_back("message " + gbkToUtf8(title) + ": " + gbkToUtf8(text));

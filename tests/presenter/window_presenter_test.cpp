@@ -5,10 +5,14 @@
 #include <memory>
 #include <set>
 
+#include "common/utf8_path.h"
+#include "export/list_export.h"
 #include "fake_view.h"
+#include "presenter/status_texts.h"
 #include "regex/regex_object.h"
 #include "support/loopback_server.h"
 #include "support/playlist_document.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -309,6 +313,100 @@ TEST(WindowPresenter, ListMenuCommands) {
     EXPECT_EQ(f.view.rows.size(), c.rowsAfter) << "case: " << c.name;
     EXPECT_EQ(f.view.status, Text()) << "case: " << c.name << ": the status changed";
   }
+}
+
+TEST(WindowPresenter, OpenAddressHandsOnlyWebAddressesToTheSystem) {
+  struct Case {
+    const char* name;
+    int selected;
+    bool systemOpens;
+    Lines events;  // from the right click on
+  };
+  const std::string refused = "message 信息：: " + gbkToUtf8(addressRefusedMessage());
+  const Case cases[] = {
+      {"http address opened", 0, true, {"menu enabled", "open http://m/1.mp3"}},
+      {"nothing to open it with", 0, false,
+       {"menu enabled", "open http://m/1.mp3", "message 信息：: " + gbkToUtf8(addressNotOpenedMessage())}},
+      {"javascript refused in a box", 1, true, {"menu enabled", refused}},
+      {"empty address refused in a box", 2, true, {"menu enabled", refused}},
+      {"no row selected", -1, true, {"menu enabled"}},
+  };
+  for (const Case& c : cases) {
+    LoopbackServer server({});
+    Fixture f(server);
+    f.view.rows = {{"one", "http://m/1.mp3"}, {"two", "javascript:alert(1)"}, {"three", ""}};
+    f.view.selected = c.selected;
+    f.view.systemOpens = c.systemOpens;
+    f.view.menuChoice = ListMenuChoice::kOpenAddress;
+    f.presenter.onListRightClick();
+    EXPECT_EQ(f.view.events, c.events) << "case: " << c.name << "\n" << joined(f.view.events);
+  }
+}
+
+class ListExport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(scratch_.created()) << utf8FromPath(scratch_.path());
+    f_.view.rows = {{utf8ToGbk("晴天-周杰伦"), "http://m/1.mp3"}, {"a, \"b\"-c", "http://m/2.mp3"}};
+    f_.view.menuChoice = ListMenuChoice::kExportList;
+  }
+  Lines exportTo(std::optional<ExportTarget> target) {
+    f_.view.saveAs = std::move(target);
+    f_.presenter.onListRightClick();
+    return f_.view.events;
+  }
+
+  LoopbackServer server_{{}};
+  Fixture f_{server_};
+  ScratchFolder scratch_{"lirvane-presenter-export-"};
+};
+
+TEST_F(ListExport, WritesTheWholeListInTheFormatChosen) {
+  struct Case {
+    const char* fileName;
+    ExportFormat picked;  // the type chosen in the dialog
+    ExportFormat written;
+  };
+  const Case cases[] = {
+      {"songs.csv", ExportFormat::kCsv, ExportFormat::kCsv},
+      {"songs.m3u8", ExportFormat::kM3u8, ExportFormat::kM3u8},
+      {"songs.txt", ExportFormat::kTsv, ExportFormat::kTsv},
+      {"songs.m3u8", ExportFormat::kCsv, ExportFormat::kM3u8},  // the name decides
+      {"songs", ExportFormat::kTsv, ExportFormat::kTsv},        // no known extension: the type does
+  };
+  for (const Case& c : cases) {
+    const std::filesystem::path file = scratch_.path() / c.fileName;
+    f_.view.events.clear();
+    EXPECT_EQ(exportTo(ExportTarget{file, c.picked}),
+              (Lines{"menu enabled", "save dialog", "message 信息：: 导出成功!!歌曲数量:2"}))
+        << "file: " << c.fileName;
+    EXPECT_EQ(readAll(file), formatList(f_.view.rows, c.written)) << "file: " << c.fileName;
+  }
+}
+
+TEST_F(ListExport, CancelledDialogWritesNothing) {
+  EXPECT_EQ(exportTo(std::nullopt), (Lines{"menu enabled", "save dialog"}));
+  EXPECT_TRUE(std::filesystem::is_empty(scratch_.path()));
+}
+
+TEST_F(ListExport, FailureShowsTheReasonAndLeavesNoFile) {
+  // A file where the folder should be fails for every user, root included.
+  const std::filesystem::path notAFolder = scratch_.path() / "not-a-folder";
+  writeAll(notAFolder, "x");
+  const Lines events = exportTo(ExportTarget{notAFolder / "songs.csv", ExportFormat::kCsv});
+  ASSERT_EQ(events.size(), 3u) << joined(events);
+  EXPECT_TRUE(events[2].starts_with("message 信息：: 导出失败!!")) << events[2];
+  EXPECT_GT(events[2].size(), std::string("message 信息：: 导出失败!!").size()) << "no reason given";
+  EXPECT_EQ(readAll(notAFolder), "x");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch_.path()), {}), 1);
+}
+
+TEST_F(ListExport, EmptyListAsksForNoFile) {
+  f_.view.rows.clear();
+  EXPECT_EQ(exportTo(ExportTarget{scratch_.path() / "songs.csv", ExportFormat::kCsv}), (Lines{"menu greyed"}));
+  f_.presenter.onExportList();  // reached without the menu, it saves nothing either
+  EXPECT_EQ(f_.view.events, (Lines{"menu greyed"}));
+  EXPECT_TRUE(std::filesystem::is_empty(scratch_.path()));
 }
 
 TEST(WindowPresenter, NumberBoxEmptiesOnFocus) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <system_error>
 
+#include "common/utf8_path.h"
+
 class ScratchFolder {
  public:
   explicit ScratchFolder(const std::string& prefix)
@@ -32,13 +34,11 @@ class ScratchFolder {
   bool created_ = false;
 };
 
-// A path as UTF-8 text (on Windows the narrow form would be the code page's).
-inline std::string utf8(const std::filesystem::path& path) {
-  const std::u8string name = path.u8string();
-  return std::string(name.begin(), name.end());
-}
-
 inline std::string readAll(const std::filesystem::path& path) {
   std::ifstream file(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+inline void writeAll(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
 }

@@ -1,6 +1,7 @@
 #include "win32/window_driver.h"
 
 #include <commctrl.h>
+#include <dlgs.h>
 
 #include <thread>
 #include <vector>
@@ -34,31 +35,6 @@ class RemoteMemory {
   char* address_;
 };
 
-struct Search {
-  DWORD processId;
-  const wchar_t* className;
-  HWND found;
-};
-
-BOOL CALLBACK matchWindow(HWND window, LPARAM lParam) {
-  auto& search = *reinterpret_cast<Search*>(lParam);
-  DWORD owner = 0;
-  GetWindowThreadProcessId(window, &owner);
-  wchar_t className[64] = {};
-  GetClassNameW(window, className, 64);
-  if (owner == search.processId && std::wstring(className) == search.className && IsWindowVisible(window)) {
-    search.found = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-HWND topLevelWindow(DWORD processId, const wchar_t* className) {
-  Search search{processId, className, nullptr};
-  EnumWindows(matchWindow, reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
 // WM_GETTEXT itself: GetWindowText does not ask a window of another process.
 std::wstring windowText(HWND window) {
   const auto length = static_cast<std::size_t>(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0));
@@ -66,6 +42,63 @@ std::wstring windowText(HWND window) {
   text.resize(static_cast<std::size_t>(
       SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
   return text;
+}
+
+std::wstring classOf(HWND window) {
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  return name;
+}
+
+struct Search {
+  DWORD processId;
+  const wchar_t* className;
+  const wchar_t* title;  // any when null
+  HWND found;
+};
+
+BOOL CALLBACK matchWindow(HWND window, LPARAM lParam) {
+  auto& search = *reinterpret_cast<Search*>(lParam);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner == search.processId && classOf(window) == search.className && IsWindowVisible(window) &&
+      (search.title == nullptr || windowText(window) == search.title)) {
+    search.found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HWND topLevelWindow(DWORD processId, const wchar_t* className, const wchar_t* title = nullptr) {
+  Search search{processId, className, title, nullptr};
+  EnumWindows(matchWindow, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// The first control of the dialog with one of `ids`: its own first, then at
+// any depth (the Explorer-style dialog nests its template in a child dialog).
+HWND descendant(HWND dialog, std::initializer_list<int> ids) {
+  for (int id : ids) {
+    if (const HWND own = GetDlgItem(dialog, id)) return own;
+  }
+  struct Find {
+    std::initializer_list<int> ids;
+    HWND found;
+  } find{ids, nullptr};
+  EnumChildWindows(
+      dialog,
+      [](HWND child, LPARAM lParam) -> BOOL {
+        auto& search = *reinterpret_cast<Find*>(lParam);
+        for (int id : search.ids) {
+          if (GetDlgCtrlID(child) == id) {
+            search.found = child;
+            return FALSE;
+          }
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&find));
+  return find.found;
 }
 
 }  // namespace
@@ -179,6 +212,31 @@ std::optional<std::pair<std::wstring, std::wstring>> WindowDriver::takeMessageBo
   waitUntil([&] { return !IsWindow(box); }, std::chrono::seconds(5));
   return shown;
 }
+
+HWND WindowDriver::fileDialog(const std::wstring& title, std::chrono::milliseconds limit) const {
+  HWND dialog = nullptr;
+  waitUntil([&] { return (dialog = topLevelWindow(process_.dwProcessId, L"#32770", title.c_str())) != nullptr; },
+            limit);
+  return dialog;
+}
+
+// The file name box is a combo box (cmb13) in the Explorer-style dialog, an
+// edit (edt1) in older ones; WM_SETTEXT fills either, and crosses processes.
+void WindowDriver::setFileName(HWND dialog, const std::wstring& name) {
+  SendMessageW(descendant(dialog, {cmb13, edt1}), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name.c_str()));
+}
+
+// CB_SETCURSEL notifies nobody: the notifications a user's pick sends
+// follow it (Wine's dialog takes the type on CBN_SELENDOK).
+void WindowDriver::pickFileType(HWND dialog, int type) {
+  const HWND types = descendant(dialog, {cmb1});
+  SendMessageW(types, CB_SETCURSEL, static_cast<WPARAM>(type - 1), 0);
+  for (WORD notification : {CBN_SELCHANGE, CBN_SELENDOK}) {
+    SendMessageW(GetParent(types), WM_COMMAND, MAKEWPARAM(cmb1, notification), reinterpret_cast<LPARAM>(types));
+  }
+}
+
+void WindowDriver::pressButton(HWND dialog, int id) { PostMessageW(descendant(dialog, {id}), BM_CLICK, 0, 0); }
 
 std::wstring WindowDriver::clipboardText() {
   std::wstring text;

@@ -22,6 +22,7 @@ class WindowDriver {
   WindowDriver& operator=(const WindowDriver&) = delete;
 
   bool started() const { return window_ != nullptr; }
+  HWND handle() const { return window_; }
   HWND control(int id) const { return GetDlgItem(window_, id); }
 
   // Keyboard: a key pressed and released on `target`, and typed characters.
@@ -42,6 +43,14 @@ class WindowDriver {
   // dismisses it with OK. Empty when none appears within `limit`.
   std::optional<std::pair<std::wstring, std::wstring>> takeMessageBox(std::chrono::milliseconds limit);
   static std::wstring clipboardText();
+
+  // A common file dialog of the program: the one titled `title` once it is
+  // shown, nullptr when none is within `limit`. Then its file name and file
+  // type (counted from 1), and a press of one of its buttons (IDOK, IDCANCEL).
+  HWND fileDialog(const std::wstring& title, std::chrono::milliseconds limit) const;
+  static void setFileName(HWND dialog, const std::wstring& name);
+  static void pickFileType(HWND dialog, int type);
+  static void pressButton(HWND dialog, int id);
 
   // The exit code once the program has ended within `limit`.
   std::optional<DWORD> exitCodeWithin(std::chrono::milliseconds limit);

@@ -2,13 +2,18 @@
 // produce, against a loopback server standing in for the service.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "export/list_export.h"
 #include "playlist/song.h"
 #include "presenter/status_texts.h"
 #include "support/loopback_server.h"
 #include "support/playlist_document.h"
+#include "support/scratch_folder.h"
 #include "win32/control_ids.h"
 #include "win32/wide_text.h"
 #include "win32/window_driver.h"
@@ -52,6 +57,85 @@ std::wstring rowText(int n, int column) {
 std::wstring closing(const std::string& box, const FetchOutcome& outcome) {
   return toWide(closingStatus(box, outcome));
 }
+
+bool underWine() {
+  return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
+
+// The default value of a key; nullopt when the key or the value is missing.
+std::optional<std::wstring> defaultValue(HKEY root, const std::wstring& key) {
+  DWORD bytes = 0;
+  if (RegGetValueW(root, key.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, nullptr, &bytes) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  std::wstring value(bytes / sizeof(wchar_t), L'\0');
+  if (RegGetValueW(root, key.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, value.data(), &bytes) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  value.resize(bytes / sizeof(wchar_t) - 1);  // without the terminating null
+  return value;
+}
+
+// Makes `command` what opens the schemes' addresses, and puts the previous
+// handlers back afterwards: only ever in a Wine prefix, never on a user's
+// Windows. Windows and later Wines read the user's classes first, Wine 8
+// only the machine's, so both are set; `active` checks the merged view that
+// ShellExecute reads.
+class UrlHandlers {
+ public:
+  UrlHandlers(std::initializer_list<std::wstring> schemes, const std::wstring& command) : command_(command) {
+    for (const std::wstring& scheme : schemes) {
+      for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+        HKEY existing = nullptr;
+        const bool existed = RegOpenKeyExW(root, (L"Software\\Classes\\" + scheme).c_str(), 0, KEY_READ,
+                                           &existing) == ERROR_SUCCESS;
+        if (existed) RegCloseKey(existing);
+        saved_.push_back({root, scheme, existed, defaultValue(root, commandKey(L"Software\\Classes\\", scheme))});
+        const std::wstring key = commandKey(L"Software\\Classes\\", scheme);
+        RegSetKeyValueW(root, key.c_str(), nullptr, REG_SZ, command.c_str(),
+                        static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
+      }
+      schemes_.push_back(scheme);
+    }
+  }
+  ~UrlHandlers() {
+    for (const Saved& saved : saved_) {
+      const std::wstring key = commandKey(L"Software\\Classes\\", saved.scheme);
+      if (!saved.schemeExisted) {
+        RegDeleteTreeW(saved.root, (L"Software\\Classes\\" + saved.scheme).c_str());
+      } else if (saved.command) {
+        RegSetKeyValueW(saved.root, key.c_str(), nullptr, REG_SZ, saved.command->c_str(),
+                        static_cast<DWORD>((saved.command->size() + 1) * sizeof(wchar_t)));
+      } else {
+        RegDeleteKeyValueW(saved.root, key.c_str(), nullptr);
+      }
+    }
+  }
+  UrlHandlers(const UrlHandlers&) = delete;
+  UrlHandlers& operator=(const UrlHandlers&) = delete;
+
+  bool active() const {
+    for (const std::wstring& scheme : schemes_) {
+      if (defaultValue(HKEY_CLASSES_ROOT, commandKey(L"", scheme)) != command_) return false;
+    }
+    return true;
+  }
+
+ private:
+  struct Saved {
+    HKEY root;
+    std::wstring scheme;
+    bool schemeExisted;
+    std::optional<std::wstring> command;
+  };
+  static std::wstring commandKey(const std::wstring& classes, const std::wstring& scheme) {
+    return classes + scheme + L"\\shell\\open\\command";
+  }
+
+  std::wstring command_;
+  std::vector<std::wstring> schemes_;
+  std::vector<Saved> saved_;
+};
 
 class WindowMessages : public ::testing::Test {
  protected:
@@ -175,6 +259,93 @@ TEST_F(WindowMessages, TabCyclesFromTheListAndEnterPressesNothing) {
   std::this_thread::sleep_for(300ms);
   EXPECT_TRUE(server.requests().empty());
   EXPECT_EQ(window.focused(), window.control(kFetchButton));
+}
+
+TEST_F(WindowMessages, OpenAddressRefusesAScriptAndHandsAWebAddressOver) {
+  const std::string web = "https://music.example/a.mp3?x=1&y=%E6%AD%8C";
+  LoopbackServer server({httpAnswer(200, playlistXml({songXml("s", "t", "javascript:alert(1)"),
+                                                      songXml("s", "t", web)}))});
+  ScratchFolder folder("lirvane-open-");
+  ASSERT_TRUE(folder.created());
+  const std::filesystem::path opened = folder.path() / "opened.txt";
+  // Before the program can open anything, every scheme it might be handed
+  // goes to the recorder; under Wine, ShellExecute would otherwise start the
+  // host's browser.
+  std::optional<UrlHandlers> recorder;
+  if (underWine()) {
+    recorder.emplace(std::initializer_list<std::wstring>{L"http", L"https", L"javascript"},
+                     L"\"" + programPath() + L"\" --record-url \"" + opened.wstring() + L"\" \"%1\"");
+    ASSERT_TRUE(recorder->active()) << "the recorder is not what opens web addresses here";
+  }
+  WindowDriver window(programPath(), serviceArgument(server));
+  ASSERT_TRUE(window.started());
+  fetch(window, L"3");
+  ASSERT_TRUE(waitUntil([&] { return window.statusText(0) == closing("3", FetchOutcome::done(2)); }, 10s));
+
+  window.selectRow(0);
+  window.menuCommand(kOpenAddress);
+  const auto refused = window.takeMessageBox(5s);
+  ASSERT_TRUE(refused.has_value());
+  EXPECT_EQ(refused->first, toWide(addressRefusedMessage()));
+  EXPECT_EQ(refused->second, toWide(copiedMessageTitle()));
+  if (!recorder) GTEST_SKIP() << "opening a web address is checked under Wine only: it would start a browser";
+
+  window.selectRow(1);
+  window.menuCommand(kOpenAddress);
+  // The script never reached a handler: the web address is the only line.
+  EXPECT_TRUE(waitUntil([&] { return readAll(opened) == web + "\n"; }, 10s)) << readAll(opened);
+  EXPECT_FALSE(window.takeMessageBox(300ms).has_value());
+}
+
+TEST_F(WindowMessages, ExportWritesTheFileNamedInTheSaveDialog) {
+  LoopbackServer server({httpAnswer(200, playlistOf(3))});
+  ScratchFolder folder("lirvane-export-");
+  ASSERT_TRUE(folder.created());
+  WindowDriver window(programPath(), serviceArgument(server));
+  ASSERT_TRUE(window.started());
+  fetch(window, L"5");
+  ASSERT_TRUE(waitUntil([&] { return window.statusText(0) == closing("5", FetchOutcome::done(3)); }, 10s));
+  std::vector<SongRow> rows;
+  for (int n = 0; n < 3; ++n) rows.push_back(songRow(song(n)));
+
+  struct Case {
+    const wchar_t* typed;
+    int type;  // the file type picked, from 1; 0 keeps the one offered (CSV)
+    const wchar_t* saved;
+    ExportFormat format;
+  };
+  const Case cases[] = {
+      {L"歌单.csv", 0, L"歌单.csv", ExportFormat::kCsv},
+      {L"list", 1, L"list.m3u8", ExportFormat::kM3u8},  // the picked type's extension
+      {L"list.dat", 3, L"list.dat", ExportFormat::kTsv},  // a name of no format: the picked type's
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(utf8FromPath(c.saved));
+    window.menuCommand(kExportList);
+    const HWND dialog = window.fileDialog(L"导出列表", 10s);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(GetWindow(dialog, GW_OWNER), window.handle());
+    if (c.type != 0) WindowDriver::pickFileType(dialog, c.type);
+    WindowDriver::setFileName(dialog, (folder.path() / c.typed).wstring());
+    WindowDriver::pressButton(dialog, IDOK);
+    ASSERT_TRUE(waitUntil([&] { return !IsWindow(dialog); }, 10s));
+    const auto box = window.takeMessageBox(5s);
+    ASSERT_TRUE(box.has_value());
+    EXPECT_EQ(box->first, toWide(exportedMessage(3)));
+    EXPECT_EQ(box->second, toWide(copiedMessageTitle()));
+    EXPECT_EQ(readAll(folder.path() / c.saved), formatList(rows, c.format));
+  }
+
+  // Cancelled with a name typed: nothing written, nothing said.
+  window.menuCommand(kExportList);
+  const HWND dialog = window.fileDialog(L"导出列表", 10s);
+  ASSERT_NE(dialog, nullptr);
+  WindowDriver::setFileName(dialog, (folder.path() / L"cancelled.csv").wstring());
+  WindowDriver::pressButton(dialog, IDCANCEL);
+  ASSERT_TRUE(waitUntil([&] { return !IsWindow(dialog); }, 10s));
+  EXPECT_FALSE(window.takeMessageBox(300ms).has_value());
+  EXPECT_EQ(static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder.path()), {})),
+            std::size(cases));
 }
 
 TEST_F(WindowMessages, OneFetchAtATimeThenEscEndsTheProgramDuringAHungFetch) {
