@@ -19,8 +19,60 @@ endif()
 
 install(FILES "${_lirvane_packaging}/mernalt-lirvane.desktop"
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES "${_lirvane_packaging}/io.github.mernalt.lirvane.metainfo.xml"
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# Documents made at build time from the project's own files, so that none of
+# them can disagree with LICENSE, CHANGELOG.md or the version above: the
+# AppStream metainfo, the Debian changelog and copyright, and the manual
+# pages (scdoc sources under doc/man, gzipped as Debian wants them).
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+find_program(LIRVANE_SCDOC scdoc REQUIRED)
+find_program(LIRVANE_GZIP gzip REQUIRED)
+set(_lirvane_docs "${PROJECT_BINARY_DIR}/package-docs")
+set(_lirvane_docs_script "${PROJECT_SOURCE_DIR}/scripts/package-docs.py")
+set(_lirvane_changelog "${PROJECT_SOURCE_DIR}/CHANGELOG.md")
+set(_lirvane_metainfo "${_lirvane_docs}/io.github.mernalt.lirvane.metainfo.xml")
+
+# The Maintainer field of the .deb and of its changelog entries; a release
+# build should set the real one.
+set(LIRVANE_PACKAGE_MAINTAINER "The Mernalt Lirvane developers <maintainers@mernalt.invalid>"
+    CACHE STRING "Maintainer written into the Debian package")
+
+add_custom_command(OUTPUT "${_lirvane_metainfo}"
+  COMMAND "${Python3_EXECUTABLE}" "${_lirvane_docs_script}" metainfo "${_lirvane_changelog}"
+          "${PROJECT_VERSION}" "${LIRVANE_LICENSE}"
+          "${_lirvane_packaging}/io.github.mernalt.lirvane.metainfo.xml.in" "${_lirvane_metainfo}"
+  DEPENDS "${_lirvane_docs_script}" "${_lirvane_changelog}"
+          "${_lirvane_packaging}/io.github.mernalt.lirvane.metainfo.xml.in"
+  COMMENT "AppStream metainfo with the releases of CHANGELOG.md" VERBATIM)
+add_custom_command(OUTPUT "${_lirvane_docs}/changelog.gz"
+  COMMAND "${Python3_EXECUTABLE}" "${_lirvane_docs_script}" changelog "${_lirvane_changelog}"
+          "${PROJECT_VERSION}" "${LIRVANE_PACKAGE_MAINTAINER}" "${_lirvane_docs}/changelog.gz"
+  DEPENDS "${_lirvane_docs_script}" "${_lirvane_changelog}"
+  COMMENT "Debian changelog from CHANGELOG.md" VERBATIM)
+add_custom_command(OUTPUT "${_lirvane_docs}/copyright"
+  COMMAND "${Python3_EXECUTABLE}" "${_lirvane_docs_script}" copyright
+          "${PROJECT_SOURCE_DIR}/LICENSE" "${LIRVANE_LICENSE}" "${_lirvane_docs}/copyright"
+  DEPENDS "${_lirvane_docs_script}" "${PROJECT_SOURCE_DIR}/LICENSE"
+  COMMENT "Debian copyright file from LICENSE" VERBATIM)
+set(_lirvane_doc_files "${_lirvane_metainfo}" "${_lirvane_docs}/changelog.gz" "${_lirvane_docs}/copyright")
+
+set(_lirvane_man_pages "")
+foreach(page mernalt-lirvane.1 mernalt-lirvane-cli.1)
+  configure_file("${PROJECT_SOURCE_DIR}/doc/man/${page}.scd" "${_lirvane_docs}/${page}.scd" @ONLY)
+  add_custom_command(OUTPUT "${_lirvane_docs}/${page}.gz"
+    COMMAND sh -c "\"$1\" <\"$2\" | \"$3\" -9n >\"$4\"" man-page
+            "${LIRVANE_SCDOC}" "${_lirvane_docs}/${page}.scd" "${LIRVANE_GZIP}" "${_lirvane_docs}/${page}.gz"
+    DEPENDS "${_lirvane_docs}/${page}.scd"
+    COMMENT "Manual page ${page}" VERBATIM)
+  list(APPEND _lirvane_doc_files "${_lirvane_docs}/${page}.gz")
+  list(APPEND _lirvane_man_pages "${_lirvane_docs}/${page}.gz")
+endforeach()
+add_custom_target(lirvane_package_docs ALL DEPENDS ${_lirvane_doc_files})
+
+install(FILES "${_lirvane_metainfo}" DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES "${_lirvane_docs}/changelog.gz" "${_lirvane_docs}/copyright"
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/mernalt-lirvane)
+install(FILES ${_lirvane_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES "${_lirvane_packaging}/icons/mernalt-lirvane.svg"
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 foreach(size IN LISTS _lirvane_icon_sizes)
@@ -33,10 +85,6 @@ if(NOT PROJECT_IS_TOP_LEVEL)
   return()
 endif()
 
-# The Maintainer field of the .deb; a release build should set the real one.
-set(LIRVANE_PACKAGE_MAINTAINER "The Mernalt Lirvane developers <maintainers@mernalt.invalid>"
-    CACHE STRING "Maintainer written into the Debian package")
-
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME mernalt-lirvane)
 set(CPACK_PACKAGE_VENDOR "The Mernalt Lirvane developers")
@@ -45,8 +93,10 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "list the background music of a QQ Zone sp
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "Mernalt Lirvane shows the songs a QQ user has chosen as the background music\n"
     "of their QQ Zone space. Type the account number, press the fetch button, and\n"
-    "each song appears in a list with its title, singer and network address; a\n"
-    "right click copies a title or an address to the clipboard.")
+    "each song appears in a list with its title, singer and network address. A\n"
+    "right click copies a title or an address, opens a song's address or saves\n"
+    "the whole list as an M3U8 playlist, a CSV table or a text file. The\n"
+    "command mernalt-lirvane-cli lists the songs of many accounts for scripts.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 

@@ -11,6 +11,7 @@ cd "$(dirname "$0")/.."
 pkg=mernalt-lirvane
 prefix=/usr
 bin="$prefix/bin/mernalt-lirvane"
+cli="$prefix/bin/mernalt-lirvane-cli"
 desktop="$prefix/share/applications/mernalt-lirvane.desktop"
 metainfo="$prefix/share/metainfo/io.github.mernalt.lirvane.metainfo.xml"
 icons="$prefix/share/icons/hicolor"
@@ -60,7 +61,7 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 export DEBIAN_FRONTEND=noninteractive
 
-tools=(desktop-file-utils appstream xvfb xauth x11-utils)
+tools=(desktop-file-utils appstream xvfb xauth x11-utils lintian man-db)
 missing=()
 for p in "${tools[@]}"; do
   status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
@@ -81,6 +82,11 @@ deb="${debs[0]}"
 step "built $deb"
 
 [[ "$(dpkg-deb -c "$deb")" == *" .$bin"* ]] || fail "$deb holds no .$bin (is the mernalt-lirvane target built?)"
+
+# Any finding of lintian's but its informational ones fails the check.
+lintian --fail-on error,warning "$deb" 2> >(grep -v "running with root privileges" >&2) ||
+  fail "lintian reported the findings above for $deb"
+step "lintian: no errors or warnings"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 [[ "$depends" == *libqt6widgets6* ]] || fail "Depends lacks the Qt libraries (dpkg-shlibdeps not run?): '$depends'"
@@ -103,6 +109,38 @@ for s in "${icon_sizes[@]}"; do
   [ -f "$icons/${s}x${s}/apps/mernalt-lirvane.png" ] || fail "${s}x${s} icon missing"
 done
 step "program and icons in place"
+
+# The command-line program: it runs, knows its version and ends a fetch with
+# the window's words (here without network most likely "获取失败!!无法连接",
+# exit status 1).
+[ -x "$cli" ] || fail "$cli missing or not executable"
+version=$(dpkg-deb -f "$deb" Version)
+[ "$("$cli" --version)" = "mernalt-lirvane-cli ${version%%-*}" ] || fail "$cli --version is not ${version%%-*}"
+status=0
+error=$("$cli" 513602947 --format json 2>&1 >/dev/null) || status=$?
+[ $status -le 1 ] && [[ "$error" == *"QQ:513602947获取"* ]] ||
+  fail "$cli on a fetch: exit $status, said: $error"
+step "$cli runs (version ${version%%-*}, a fetch ends with: ${error##*$'\n'})"
+[ "$("$bin" --version)" = "mernalt-lirvane ${version%%-*}" ] || fail "$bin --version is not ${version%%-*}"
+step "$bin --version: ${version%%-*}"
+
+# The manual pages, as man shows them (unless dpkg is told to leave them out,
+# as slimmed-down container images do).
+if grep -qs '^path-exclude=/usr/share/man' /etc/dpkg/dpkg.cfg /etc/dpkg/dpkg.cfg.d/*; then
+  step "dpkg here leaves out manual pages: not checked"
+else
+  for page in mernalt-lirvane mernalt-lirvane-cli; do
+    shown=$(MANWIDTH=80 man -P cat "$page" 2>/dev/null) || fail "man $page shows nothing"
+    [[ "$shown" == *"$page - list the background music"* ]] || fail "man $page lacks its NAME line"
+  done
+  step "man mernalt-lirvane and man mernalt-lirvane-cli work"
+fi
+[ -f "$prefix/share/doc/$pkg/copyright" ] && [ -f "$prefix/share/doc/$pkg/changelog.gz" ] ||
+  fail "copyright or changelog.gz missing in $prefix/share/doc/$pkg"
+grep -qx "Version: ${version%%-*}" <(zcat "$prefix/share/doc/$pkg/changelog.gz" | sed -n '1s/^[^(]*(\([^)]*\)).*/Version: \1/p') ||
+  fail "changelog.gz does not start with version ${version%%-*}"
+grep -q "<release version=\"${version%%-*}\"" "$metainfo" || fail "$metainfo has no release ${version%%-*}"
+step "copyright, changelog.gz and the AppStream releases name ${version%%-*}"
 
 desktop-file-validate "$desktop" || fail "desktop-file-validate rejected $desktop"
 step "desktop-file-validate accepts $desktop"

@@ -12,7 +12,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   python3 fonts-wqy-microhei
   clang libclang-rt-14-dev
-  dpkg-dev file
+  dpkg-dev file scdoc
   xvfb dbus-bin at-spi2-core python3-pyatspi
 )
 if [ "${1:-}" = windows ]; then

@@ -1,5 +1,8 @@
 // Mernalt Lirvane: lists the background music of a QQ Zone space.
 #include <QApplication>
+#include <cstdio>
+#include <cstring>
+#include <optional>
 
 #include "app/entry_routine.h"
 #include "app/memory_tuning.h"
@@ -17,9 +20,29 @@ void destroyRegex() {
   g_regex = nullptr;
 }
 
+// --version and --help answer on standard output and need no display, so
+// they work from a script or a text console.
+std::optional<int> answerInformationOption(int argc, char* argv[]) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("mernalt-lirvane %s\n", LIRVANE_VERSION);
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::printf(
+          "usage: mernalt-lirvane [--help | --version]\n\n"
+          "Opens a window that lists the background music of a QQ Zone space.\n"
+          "For the command line, see mernalt-lirvane-cli --help.\n");
+      return 0;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  if (const std::optional<int> exitCode = answerInformationOption(argc, argv)) return *exitCode;
   // libcurl's global set-up is not thread-safe: done before any thread starts.
   initHttpClient();
   keepLargeBuffersOutOfTheHeap();
