@@ -10,6 +10,9 @@
 # VERSION is set. Makes, in OUT_DIR:
 #   mernalt-lirvane-VERSION-setup.exe
 #   mernalt-lirvane-VERSION-windows-x64.zip   (a "Mernalt Lirvane" folder)
+# Both carry LICENSE.txt (which the installer shows on its licence page) and
+# THIRD-PARTY-NOTICES.txt, which the build writes from what it linked in
+# (cmake/ThirdPartyNotices.cmake): build all of BUILD_DIR first.
 # Needs makensis (nsis), zip and the MinGW-w64 binutils.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -49,19 +52,28 @@ if [ -n "$cli" ]; then
 fi
 
 # Texts go in as .txt with CRLF, so a double click opens them in Notepad,
-# old versions included. Taken from the source tree, else from the build.
-add_text() {
-  local src
-  for src in "$root/$1" "$build/$1"; do
-    if [ -f "$src" ]; then
-      sed 's/\r*$/\r/' "$src" >"$dir/$2"
-      return
-    fi
-  done
-}
-add_text LICENSE LICENSE.txt
-add_text THIRD-PARTY-NOTICES.txt THIRD-PARTY-NOTICES.txt
-add_text packaging/windows/README.txt README.txt
+# old versions included.
+add_text() { sed 's/\r*$/\r/' "$1" >"$dir/$2"; }
+[ -f "$root/LICENSE" ] || { echo "missing $root/LICENSE" >&2; exit 1; }
+add_text "$root/LICENSE" LICENSE.txt
+# The notices name what the programs were linked with, so they must come from
+# the very link that made them, not an earlier one.
+notices=$build/THIRD-PARTY-NOTICES.txt
+[ -f "$notices" ] || { echo "missing $notices: build all of $build first" >&2; exit 1; }
+for program in "$exe" "$cli"; do
+  case $program in
+    "$build"/*)
+      if [ "$program" -nt "$notices" ]; then
+        echo "$notices is older than $program: build all of $build again" >&2
+        exit 1
+      fi ;;
+  esac
+done
+add_text "$notices" THIRD-PARTY-NOTICES.txt
+# An optional read-me, from the source tree, else from the build.
+for readme in "$root/packaging/windows/README.txt" "$build/packaging/windows/README.txt"; do
+  if [ -f "$readme" ]; then add_text "$readme" README.txt; break; fi
+done
 
 setup=$out/mernalt-lirvane-$version-setup.exe
 zip=$out/mernalt-lirvane-$version-windows-x64.zip

@@ -6,8 +6,9 @@
 ;            -DICON=<build>/packaging/windows/mernalt-lirvane.ico \
 ;            -DOUTFILE=<out>/mernalt-lirvane-0.1.0-setup.exe installer.nsi
 ;
-; STAGE holds mernalt-lirvane.exe and whichever optional files exist
-; (mernalt-lirvane-cli.exe, LICENSE.txt, THIRD-PARTY-NOTICES.txt, README.txt).
+; STAGE holds mernalt-lirvane.exe, LICENSE.txt (shown on the licence page),
+; THIRD-PARTY-NOTICES.txt and whichever optional files exist
+; (mernalt-lirvane-cli.exe, README.txt).
 ; Silent: setup.exe /S, Uninstall.exe /S.
 
 !macro _Require name
@@ -20,6 +21,16 @@
 !insertmacro _Require STAGE
 !insertmacro _Require ICON
 !insertmacro _Require OUTFILE
+
+; Every copy of the program carries its licence and the notices of the
+; libraries linked into it.
+!macro _RequireFile name
+  !if ! /FileExists "${STAGE}/${name}"
+    !error "${STAGE}/${name} is missing (see the top of installer.nsi)"
+  !endif
+!macroend
+!insertmacro _RequireFile "LICENSE.txt"
+!insertmacro _RequireFile "THIRD-PARTY-NOTICES.txt"
 
 Unicode true
 ; The program is 64-bit only, so the installer is too: it then sees the same
@@ -49,9 +60,7 @@ BrandingText "${APP_NAME} ${VERSION}"
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
 
-!if /FileExists "${STAGE}/LICENSE.txt"
-  !insertmacro MUI_PAGE_LICENSE "${STAGE}/LICENSE.txt"
-!endif
+!insertmacro MUI_PAGE_LICENSE "${STAGE}/LICENSE.txt"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_FINISHPAGE_RUN "$INSTDIR\${APP_EXE}"
@@ -86,8 +95,8 @@ Section "Install"
   SetOutPath "$INSTDIR"
   File "${STAGE}/${APP_EXE}"
   !insertmacro OptionalFile "mernalt-lirvane-cli.exe"
-  !insertmacro OptionalFile "LICENSE.txt"
-  !insertmacro OptionalFile "THIRD-PARTY-NOTICES.txt"
+  File "${STAGE}/LICENSE.txt"
+  File "${STAGE}/THIRD-PARTY-NOTICES.txt"
   !insertmacro OptionalFile "README.txt"
   WriteUninstaller "$INSTDIR\Uninstall.exe"
 
