@@ -21,7 +21,7 @@ struct Words {
   Text invalidAddress = utf8ToGbk("地址无效");
   Text engineLimit = utf8ToGbk("解析超限");
   Text copied = utf8ToGbk("复制成功!!");
-  Text copiedTitle = utf8ToGbk("信息：");
+  Text boxTitle = utf8ToGbk("信息：");
   Text addressRefused = utf8ToGbk("只能打开 http:// 或 https:// 开头的歌曲地址，这个地址未打开。");
   Text addressNotOpened = utf8ToGbk("没有找到能打开歌曲地址的程序。");
   Text exported = utf8ToGbk("导出成功!!歌曲数量:");
@@ -81,7 +81,7 @@ SongRow songRow(Song&& song) { return {song.title + "-" + song.singer, std::move
 
 Text copiedMessage() { return words().copied; }
 
-Text copiedMessageTitle() { return words().copiedTitle; }
+Text messageBoxTitle() { return words().boxTitle; }
 
 Text addressRefusedMessage() { return words().addressRefused; }
 

@@ -30,10 +30,11 @@ Text failureReason(const FetchOutcome& outcome);
 // The song's row: title + "-" + singer, and the address (moved out of `song`).
 SongRow songRow(Song&& song);
 
-// "复制成功!!" in a box titled "信息：". Every box of the list menu's commands
-// has that title.
+// "信息：", the title of every box the list menu's commands show.
+Text messageBoxTitle();
+
+// "复制成功!!", after a copy.
 Text copiedMessage();
-Text copiedMessageTitle();
 
 // "打开歌曲地址": the address is not one the program opens; the system found no
 // program to open it with.

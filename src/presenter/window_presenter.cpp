@@ -158,7 +158,7 @@ void WindowPresenter::copyCell(int column) {
   const int row = view_.selectedRow();
   if (row < 0) return;  // nothing chosen: keep whatever the user had copied
   if (!view_.setClipboardText(view_.cellText(row, column))) return;
-  view_.showMessage(copiedMessage(), copiedMessageTitle());
+  view_.showMessage(copiedMessage(), messageBoxTitle());
 }
 
 void WindowPresenter::onClearAll() { view_.deleteAllRows(); }
@@ -168,9 +168,9 @@ void WindowPresenter::onOpenAddress() {
   if (row < 0) return;
   const std::optional<std::string> url = addressToOpen(view_.cellText(row, 1));
   if (!url) {
-    view_.showMessage(addressRefusedMessage(), copiedMessageTitle());
+    view_.showMessage(addressRefusedMessage(), messageBoxTitle());
   } else if (!view_.openAddress(*url)) {
-    view_.showMessage(addressNotOpenedMessage(), copiedMessageTitle());
+    view_.showMessage(addressNotOpenedMessage(), messageBoxTitle());
   }
 }
 
@@ -185,7 +185,7 @@ void WindowPresenter::onExportList() {
       formatForFileName(utf8FromPath(target->path.filename())).value_or(target->format);
   const std::optional<std::string> failure = writeFileAtomically(target->path, formatList(rows, format));
   view_.showMessage(failure ? exportFailedMessage(*failure) : exportedMessage(rows.size()),
-                    copiedMessageTitle());
+                    messageBoxTitle());
 }
 
 std::vector<SongRow> WindowPresenter::allRows() const {

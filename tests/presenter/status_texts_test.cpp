@@ -61,7 +61,7 @@ TEST(StatusTexts, SongStatusAndRow) {
   }
   EXPECT_EQ(gbkToUtf8(fetchingStatus()), "获取中..");
   EXPECT_EQ(gbkToUtf8(copiedMessage()), "复制成功!!");
-  EXPECT_EQ(gbkToUtf8(copiedMessageTitle()), "信息：");
+  EXPECT_EQ(gbkToUtf8(messageBoxTitle()), "信息：");
 }
 
 }  // namespace

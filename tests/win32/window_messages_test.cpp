@@ -76,6 +76,11 @@ std::optional<std::wstring> defaultValue(HKEY root, const std::wstring& key) {
   return value;
 }
 
+void setDefaultValue(HKEY root, const std::wstring& key, const std::wstring& value) {
+  RegSetKeyValueW(root, key.c_str(), nullptr, REG_SZ, value.c_str(),
+                  static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+}
+
 // Makes `command` what opens the schemes' addresses, and puts the previous
 // handlers back afterwards: only ever in a Wine prefix, never on a user's
 // Windows. Windows and later Wines read the user's classes first, Wine 8
@@ -90,10 +95,9 @@ class UrlHandlers {
         const bool existed = RegOpenKeyExW(root, (L"Software\\Classes\\" + scheme).c_str(), 0, KEY_READ,
                                            &existing) == ERROR_SUCCESS;
         if (existed) RegCloseKey(existing);
-        saved_.push_back({root, scheme, existed, defaultValue(root, commandKey(L"Software\\Classes\\", scheme))});
         const std::wstring key = commandKey(L"Software\\Classes\\", scheme);
-        RegSetKeyValueW(root, key.c_str(), nullptr, REG_SZ, command.c_str(),
-                        static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
+        saved_.push_back({root, scheme, existed, defaultValue(root, key)});
+        setDefaultValue(root, key, command);
       }
       schemes_.push_back(scheme);
     }
@@ -104,8 +108,7 @@ class UrlHandlers {
       if (!saved.schemeExisted) {
         RegDeleteTreeW(saved.root, (L"Software\\Classes\\" + saved.scheme).c_str());
       } else if (saved.command) {
-        RegSetKeyValueW(saved.root, key.c_str(), nullptr, REG_SZ, saved.command->c_str(),
-                        static_cast<DWORD>((saved.command->size() + 1) * sizeof(wchar_t)));
+        setDefaultValue(saved.root, key, *saved.command);
       } else {
         RegDeleteKeyValueW(saved.root, key.c_str(), nullptr);
       }
@@ -216,7 +219,7 @@ TEST_F(WindowMessages, ClearDuringALongFillThenCopyALaterRow) {
   const auto box = window.takeMessageBox(5s);
   ASSERT_TRUE(box.has_value());
   EXPECT_EQ(box->first, toWide(copiedMessage()));
-  EXPECT_EQ(box->second, toWide(copiedMessageTitle()));
+  EXPECT_EQ(box->second, toWide(messageBoxTitle()));
   EXPECT_EQ(WindowDriver::clipboardText(), rowText(firstSong + row, 1));
 
   window.menuCommand(kCopyTitleSinger);
@@ -287,7 +290,7 @@ TEST_F(WindowMessages, OpenAddressRefusesAScriptAndHandsAWebAddressOver) {
   const auto refused = window.takeMessageBox(5s);
   ASSERT_TRUE(refused.has_value());
   EXPECT_EQ(refused->first, toWide(addressRefusedMessage()));
-  EXPECT_EQ(refused->second, toWide(copiedMessageTitle()));
+  EXPECT_EQ(refused->second, toWide(messageBoxTitle()));
   if (!recorder) GTEST_SKIP() << "opening a web address is checked under Wine only: it would start a browser";
 
   window.selectRow(1);
@@ -332,7 +335,7 @@ TEST_F(WindowMessages, ExportWritesTheFileNamedInTheSaveDialog) {
     const auto box = window.takeMessageBox(5s);
     ASSERT_TRUE(box.has_value());
     EXPECT_EQ(box->first, toWide(exportedMessage(3)));
-    EXPECT_EQ(box->second, toWide(copiedMessageTitle()));
+    EXPECT_EQ(box->second, toWide(messageBoxTitle()));
     EXPECT_EQ(readAll(folder.path() / c.saved), formatList(rows, c.format));
   }
 
