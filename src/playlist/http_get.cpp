@@ -50,7 +50,9 @@ struct Transfer {
   const std::atomic<bool>* cancel;
   CURL* easy = nullptr;
   Bytes body;
-  Clock::time_point lastByteAt = Clock::now();
+  // Empty until the request goes out: reaching the server is the connect
+  // time-out's business, so a busy machine cannot turn it into a stall.
+  std::optional<Clock::time_point> lastByteAt;
   std::optional<HttpOutcome> stoppedBy;  // set when we end the transfer ourselves
 
   // Decides whether to end the transfer now, remembering why.
@@ -58,7 +60,7 @@ struct Transfer {
     if (stoppedBy) return true;
     if (cancel != nullptr && cancel->load()) {
       stoppedBy = HttpOutcome::kCancelled;
-    } else if (Clock::now() - lastByteAt >= limits.stallTimeout) {
+    } else if (lastByteAt && Clock::now() - *lastByteAt >= limits.stallTimeout) {
       stoppedBy = HttpOutcome::kTimedOut;
     }
     return stoppedBy.has_value();
@@ -85,6 +87,12 @@ std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) 
   }
   transfer.body.insert(transfer.body.end(), data, data + n);
   return n;
+}
+
+// Called on each connection (a redirect's too) just before the request is sent.
+int onRequestReady(void* user, char*, char*, int, int) {
+  static_cast<Transfer*>(user)->lastByteAt = Clock::now();
+  return CURL_PREREQFUNC_OK;
 }
 
 std::size_t onHeader(char*, std::size_t size, std::size_t count, void* user) {
@@ -183,6 +191,8 @@ bool configure(CURL* easy, const std::string& url, curl_slist* headers, Transfer
       curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer) == CURLE_OK &&
       curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader) == CURLE_OK &&
       curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer) == CURLE_OK &&
+      curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, onRequestReady) == CURLE_OK &&
+      curl_easy_setopt(easy, CURLOPT_PREREQDATA, &transfer) == CURLE_OK &&
       curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L) == CURLE_OK &&
       curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress) == CURLE_OK &&
       curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer) == CURLE_OK;

@@ -23,8 +23,8 @@ inline constexpr long kMaxRedirects = 5;
 struct HttpLimits {
   // Giving up on a connection that cannot be made (0 leaves libcurl's 300 s).
   std::chrono::milliseconds connectTimeout{10'000};
-  // Giving up when no byte has arrived for this long (counted from the start
-  // of the call, then from the last byte received).
+  // Giving up when no byte has arrived for this long (counted from sending
+  // the request, then from the last byte received).
   std::chrono::milliseconds stallTimeout{30'000};
   // A body longer than this is not accepted.
   std::size_t maxBodyBytes = 64u * 1024 * 1024;

@@ -9,6 +9,14 @@
 
 #include "support/loopback_server.h"
 
+#ifndef _WIN32
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
 std::ostream& operator<<(std::ostream& out, HttpOutcome outcome) {
   switch (outcome) {
     case HttpOutcome::kComplete: return out << "complete";
@@ -193,6 +201,50 @@ TEST(GetUrlBytesAnswer, TimeOutsAndCap) {
   expectAnswers(std::begin(cases), std::end(cases), testLimits());
   EXPECT_LT(std::chrono::steady_clock::now() - started, 10s) << "a time-out did not end the call";
 }
+
+#ifndef _WIN32
+// A connection that takes longer to make than the stall time-out, but less
+// than the connect time-out, is not a stall. Linux drops a SYN while the
+// listener's accept queue is full, and the client sends it again after about
+// a second: a listener with a backlog of 0 and one connection waiting makes
+// the connect that slow. (Windows refuses such a connection instead.)
+TEST(GetUrlBytesAnswer, SlowConnectionIsNoStall) {
+  const int listener = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 0), 0);
+  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const int filler = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_EQ(connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+  std::thread server([listener] {
+    std::this_thread::sleep_for(500ms);  // the client's first SYN is gone by now
+    close(accept(listener, nullptr, nullptr));
+    // A client that gave up sends no second SYN: wait for it no longer than 5 s.
+    pollfd waiting{listener, POLLIN, 0};
+    if (poll(&waiting, 1, 5000) != 1) return;
+    const int connection = accept(listener, nullptr, nullptr);
+    char request[4096];
+    (void)recv(connection, request, sizeof request, 0);
+    const std::string answer = httpAnswer(200, "ok").bytes;
+    (void)send(connection, answer.data(), answer.size(), MSG_NOSIGNAL);
+    close(connection);
+  });
+  HttpLimits limits = testLimits();
+  limits.stallTimeout = 300ms;
+  limits.connectTimeout = 5s;
+  const HttpResponse response =
+      getUrlBytes("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/x", limits);
+  server.join();
+  close(filler);
+  close(listener);
+  EXPECT_EQ(response.outcome, HttpOutcome::kComplete);
+  EXPECT_EQ(asString(response.body), "ok");
+}
+#endif
 
 TEST(GetUrlBytesAnswer, BodyOverTheCapWithoutContentLengthIsCut) {
   LoopbackServer server({httpAnswer(200, std::string(50'000, 'y'), false)});
