@@ -36,7 +36,13 @@ inline void whenShown(std::function<QWidget*()> find, std::function<void(QWidget
   timer->start();
 }
 
-inline QWidget* activePopup() { return QApplication::activePopupWidget(); }
+// The open menu, once the platform has made it the focus window: a user acts
+// on a menu that is up, and a menu closed before that news (a queued event)
+// arrives would leave no window active afterwards.
+inline QWidget* activePopup() {
+  QWidget* popup = QApplication::activePopupWidget();
+  return popup && popup->windowHandle() == QGuiApplication::focusWindow() ? popup : nullptr;
+}
 inline QWidget* activeModal() { return QApplication::activeModalWidget(); }
 
 // Watches, while it lives, for windows that `find` reports (popups or modal
