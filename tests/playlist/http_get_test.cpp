@@ -233,8 +233,7 @@ TEST(GetUrlBytesAnswer, SlowConnectionIsNoStall) {
     (void)send(connection, answer.data(), answer.size(), MSG_NOSIGNAL);
     close(connection);
   });
-  HttpLimits limits = testLimits();
-  limits.stallTimeout = 300ms;
+  HttpLimits limits = testLimits();  // a stall time-out of 300 ms
   limits.connectTimeout = 5s;
   const HttpResponse response =
       getUrlBytes("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/x", limits);
