@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "playlist/playlist_pattern.h"
+#include "playlist/transfer_watch.h"
 
 namespace {
 
@@ -44,15 +45,14 @@ using HeaderList = std::unique_ptr<curl_slist, SlistDeleter>;
 // What the callbacks share with the transfer loop; all on the calling thread.
 struct Transfer {
   Transfer(const HttpLimits& transferLimits, const std::atomic<bool>* cancelFlag)
-      : limits(transferLimits), cancel(cancelFlag) {}
+      : limits(transferLimits), cancel(cancelFlag), watch(transferLimits, Clock::now()) {}
 
   const HttpLimits& limits;
   const std::atomic<bool>* cancel;
+  TransferWatch watch;
   CURL* easy = nullptr;
   Bytes body;
-  // Empty until the request goes out: reaching the server is the connect
-  // time-out's business, so a busy machine cannot turn it into a stall.
-  std::optional<Clock::time_point> lastByteAt;
+  bool requestSent = false;              // at least one request went out
   std::optional<HttpOutcome> stoppedBy;  // set when we end the transfer ourselves
 
   // Decides whether to end the transfer now, remembering why.
@@ -60,7 +60,7 @@ struct Transfer {
     if (stoppedBy) return true;
     if (cancel != nullptr && cancel->load()) {
       stoppedBy = HttpOutcome::kCancelled;
-    } else if (lastByteAt && Clock::now() - *lastByteAt >= limits.stallTimeout) {
+    } else if (watch.expired(Clock::now())) {
       stoppedBy = HttpOutcome::kTimedOut;
     }
     return stoppedBy.has_value();
@@ -70,7 +70,7 @@ struct Transfer {
 std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
   auto& transfer = *static_cast<Transfer*>(user);
   const std::size_t n = size * count;
-  transfer.lastByteAt = Clock::now();
+  transfer.watch.arrived(n, Clock::now());
   if (n > transfer.limits.maxBodyBytes - transfer.body.size()) {
     transfer.stoppedBy = HttpOutcome::kTooLarge;
     return 0;  // anything but n makes libcurl end the transfer
@@ -91,12 +91,14 @@ std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) 
 
 // Called on each connection (a redirect's too) just before the request is sent.
 int onRequestReady(void* user, char*, char*, int, int) {
-  static_cast<Transfer*>(user)->lastByteAt = Clock::now();
+  auto& transfer = *static_cast<Transfer*>(user);
+  transfer.requestSent = true;
+  transfer.watch.requestSent(Clock::now());
   return CURL_PREREQFUNC_OK;
 }
 
 std::size_t onHeader(char*, std::size_t size, std::size_t count, void* user) {
-  static_cast<Transfer*>(user)->lastByteAt = Clock::now();
+  static_cast<Transfer*>(user)->watch.arrived(size * count, Clock::now());
   return size * count;
 }
 
@@ -132,16 +134,24 @@ std::optional<std::string> checkedAddress(const Text& url) {
   return cut;
 }
 
-HttpOutcome outcomeOf(CURLcode code) {
+HttpOutcome outcomeOf(CURLcode code, bool requestSent, long lastStatus) {
   switch (code) {
     case CURLE_OK:
       return HttpOutcome::kComplete;
-    case CURLE_URL_MALFORMAT:
     case CURLE_UNSUPPORTED_PROTOCOL:
+      // Before any request, the address's scheme; after one, either a
+      // redirect to a scheme we refuse (the address is at fault) or an answer
+      // without an HTTP status line, which libcurl takes for HTTP/0.9.
+      if (requestSent && lastStatus < 300) return HttpOutcome::kInvalidResponse;
       return HttpOutcome::kInvalidAddress;
+    case CURLE_URL_MALFORMAT:
+      return HttpOutcome::kInvalidAddress;
+    case CURLE_WEIRD_SERVER_REPLY:
+      return HttpOutcome::kInvalidResponse;
+    case CURLE_TOO_MANY_REDIRECTS:
+      return HttpOutcome::kTooManyRedirects;
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_CONNECT:
-    case CURLE_TOO_MANY_REDIRECTS:
       return HttpOutcome::kCannotConnect;
     case CURLE_OPERATION_TIMEDOUT:
       return HttpOutcome::kTimedOut;
@@ -173,7 +183,8 @@ bool configure(CURL* easy, const std::string& url, curl_slist* headers, Transfer
       curl_easy_setopt(easy, CURLOPT_URL, url.c_str()) == CURLE_OK &&
       curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, allowedProtocols()) == CURLE_OK &&
       curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, allowedProtocols()) == CURLE_OK &&
-      curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0)) == CURLE_OK &&
+      curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0)) ==
+          CURLE_OK &&
       curl_easy_setopt(easy, CURLOPT_USERAGENT, userAgent.c_str()) == CURLE_OK &&
       curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers) == CURLE_OK &&
       // An empty proxy name turns off the proxy variables of the environment.
@@ -265,7 +276,7 @@ HttpResponse getUrlBytes(const Text& url, const HttpLimits& limits,
   } else if (failed) {
     response.outcome = HttpOutcome::kBroken;
   } else {
-    response.outcome = outcomeOf(result);
+    response.outcome = outcomeOf(result, transfer.requestSent, response.status);
   }
   response.body = std::move(transfer.body);
   return response;

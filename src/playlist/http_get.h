@@ -11,34 +11,23 @@
 #pragma once
 
 #include <atomic>
-#include <chrono>
-#include <cstddef>
 
 #include "common/text.h"
+#include "playlist/http_limits.h"
 
 inline constexpr long kMaxRedirects = 5;
 
-// How long a transfer may take and how much it may bring. The defaults are
-// what the program runs with; tests pass short values.
-struct HttpLimits {
-  // Giving up on a connection that cannot be made (0 leaves libcurl's 300 s).
-  std::chrono::milliseconds connectTimeout{10'000};
-  // Giving up when no byte has arrived for this long (counted from sending
-  // the request, then from the last byte received).
-  std::chrono::milliseconds stallTimeout{30'000};
-  // A body longer than this is not accepted.
-  std::size_t maxBodyBytes = 64u * 1024 * 1024;
-};
-
 // How a transfer ended.
 enum class HttpOutcome {
-  kComplete,        // the body was read to its end; see status for the answer
-  kInvalidAddress,  // nothing was sent: empty, malformed or over-long address
-  kCannotConnect,   // host not found or connection refused
-  kTimedOut,        // no connection within connectTimeout, or a stall
-  kBroken,          // the connection or the answer failed part-way
-  kTooLarge,        // the body went over maxBodyBytes
-  kCancelled,       // the cancel flag was set
+  kComplete,          // the body was read to its end; see status for the answer
+  kInvalidAddress,    // nothing was sent: empty, malformed or over-long address
+  kCannotConnect,     // host not found or connection refused
+  kTimedOut,          // no connection within connectTimeout, a stall, too slow, or too long
+  kBroken,            // the connection or the answer failed part-way
+  kInvalidResponse,   // what came back is not an HTTP answer
+  kTooManyRedirects,  // more than kMaxRedirects redirects
+  kTooLarge,          // the body went over maxBodyBytes
+  kCancelled,         // the cancel flag was set
 };
 
 struct HttpResponse {

@@ -26,6 +26,8 @@ std::ostream& operator<<(std::ostream& out, HttpOutcome outcome) {
     case HttpOutcome::kBroken: return out << "broken";
     case HttpOutcome::kTooLarge: return out << "too large";
     case HttpOutcome::kCancelled: return out << "cancelled";
+    case HttpOutcome::kInvalidResponse: return out << "invalid response";
+    case HttpOutcome::kTooManyRedirects: return out << "too many redirects";
   }
   return out << "outcome " << static_cast<int>(outcome);
 }
@@ -39,6 +41,8 @@ HttpLimits testLimits() {
   HttpLimits limits;
   limits.connectTimeout = 2s;
   limits.stallTimeout = 300ms;
+  limits.lowSpeedBytes = 100;
+  limits.lowSpeedWindow = 2s;
   limits.maxBodyBytes = 1000;
   return limits;
 }
@@ -244,6 +248,60 @@ TEST(GetUrlBytesAnswer, SlowConnectionIsNoStall) {
   EXPECT_EQ(asString(response.body), "ok");
 }
 #endif
+
+// A server that sends a little now and then, never stalling, still cannot
+// hold the transfer open: the low-speed rule or the ceiling ends it.
+TEST(GetUrlBytesAnswer, DraggedOutAnswersTimeOut) {
+  const std::string header = "HTTP/1.0 200 OK\r\nContent-Length: 300\r\n\r\n";
+  const std::string answer = header + std::string(300, 'b');
+  HttpLimits limits = testLimits();
+  limits.stallTimeout = 1s;
+  struct Case {
+    const char* name;
+    ScriptedAnswer script;
+    std::chrono::milliseconds totalTimeout;
+  };
+  const Case cases[] = {
+      {"the status line dripped a byte at a time",
+       {answer, ScriptedAnswer::Then::kClose, answer.size(), 100ms}, 10min},
+      {"the headers at once, then the body a byte at a time",
+       {answer, ScriptedAnswer::Then::kClose, 300, 100ms, header.size()}, 10min},
+      // 1,000 bytes a second satisfies the low-speed rule; the whole answer
+      // would take 3 s.
+      {"steady but longer than the ceiling",
+       {answer, ScriptedAnswer::Then::kClose, 30, 100ms, header.size()}, 1500ms},
+  };
+  for (const Case& c : cases) {
+    LoopbackServer server({c.script});
+    limits.totalTimeout = c.totalTimeout;
+    const HttpResponse response = getUrlBytes(server.url("/x"), limits);
+    EXPECT_EQ(response.outcome, HttpOutcome::kTimedOut) << "case: " << c.name;
+    EXPECT_LT(response.body.size(), 300u) << "case: " << c.name;
+  }
+}
+
+TEST(GetUrlBytesAnswer, AnswersThatAreNotHttpOrGoRoundInCircles) {
+  const std::string redirectToSelf = "HTTP/1.0 302 Found\r\nLocation: /x\r\nContent-Length: 0\r\n\r\n";
+  struct Case {
+    const char* name;
+    std::string answer;
+    HttpOutcome outcome;
+  };
+  const Case cases[] = {
+      {"no status line", "songs without any header\r\n", HttpOutcome::kInvalidResponse},
+      {"not HTTP's name", "XTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok", HttpOutcome::kInvalidResponse},
+      {"two-digit status", "HTTP/1.0 20 OK\r\nContent-Length: 2\r\n\r\nok", HttpOutcome::kInvalidResponse},
+      {"four-digit status", "HTTP/1.0 2000 OK\r\nContent-Length: 2\r\n\r\nok", HttpOutcome::kInvalidResponse},
+      {"a redirect to itself", redirectToSelf, HttpOutcome::kTooManyRedirects},
+      {"a redirect to ftp", "HTTP/1.0 302 Found\r\nLocation: ftp://127.0.0.1/x\r\n\r\n",
+       HttpOutcome::kInvalidAddress},
+  };
+  for (const Case& c : cases) {
+    LoopbackServer server({{c.answer}});
+    const HttpResponse response = getUrlBytes(server.url("/x"), testLimits());
+    EXPECT_EQ(response.outcome, c.outcome) << "case: " << c.name;
+  }
+}
 
 TEST(GetUrlBytesAnswer, BodyOverTheCapWithoutContentLengthIsCut) {
   LoopbackServer server({httpAnswer(200, std::string(50'000, 'y'), false)});

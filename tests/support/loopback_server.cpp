@@ -23,7 +23,9 @@ bool socketsStarted() {
   return started;
 }
 void closeSocket(NativeSocket socket) { closesocket(socket); }
-int pollSockets(pollfd* fds, unsigned long count, int timeoutMs) { return WSAPoll(fds, count, timeoutMs); }
+int pollSockets(pollfd* fds, unsigned long count, int timeoutMs) {
+  return WSAPoll(fds, count, timeoutMs);
+}
 bool interrupted() { return false; }
 bool wouldBlock() { return WSAGetLastError() == WSAEWOULDBLOCK; }
 void setNonBlocking(NativeSocket socket) {
@@ -55,7 +57,9 @@ void closeSocket(NativeSocket socket) { close(socket); }
 int pollSockets(pollfd* fds, nfds_t count, int timeoutMs) { return poll(fds, count, timeoutMs); }
 bool interrupted() { return errno == EINTR; }
 bool wouldBlock() { return errno == EAGAIN || errno == EWOULDBLOCK; }
-void setNonBlocking(NativeSocket socket) { fcntl(socket, F_SETFL, fcntl(socket, F_GETFL) | O_NONBLOCK); }
+void setNonBlocking(NativeSocket socket) {
+  fcntl(socket, F_SETFL, fcntl(socket, F_GETFL) | O_NONBLOCK);
+}
 NativeSocket acceptConnection(NativeSocket listener) {
   return accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
 }
@@ -66,11 +70,16 @@ namespace {
 
 const char* reasonPhrase(int status) {
   switch (status) {
-    case 200: return "OK";
-    case 302: return "Found";
-    case 404: return "Not Found";
-    case 500: return "Internal Server Error";
-    default: return "Whatever";
+    case 200:
+      return "OK";
+    case 302:
+      return "Found";
+    case 404:
+      return "Not Found";
+    case 500:
+      return "Internal Server Error";
+    default:
+      return "Whatever";
   }
 }
 
@@ -197,12 +206,21 @@ void LoopbackServer::hangUntilStopped(Socket connection) {
 
 // False when the server was told to stop meanwhile.
 bool LoopbackServer::sendAnswer(Socket connection, const ScriptedAnswer& answer) {
+  // Where each piece ends: the head first when there is one, then the rest
+  // in `pieces` pieces of equal size.
+  const std::size_t head = std::min(answer.headBytes, answer.bytes.size());
   const std::size_t pieces = std::max<std::size_t>(answer.pieces, 1);
-  const std::size_t pieceSize = (answer.bytes.size() + pieces - 1) / pieces;
-  for (std::size_t begin = 0; begin < answer.bytes.size(); begin += pieceSize) {
-    if (begin > 0 && stopRequested(-1, 0, static_cast<int>(answer.pause.count()))) return false;
-    const std::size_t end = std::min(begin + pieceSize, answer.bytes.size());
-    std::size_t sent = begin;
+  const std::size_t pieceSize =
+      std::max<std::size_t>((answer.bytes.size() - head + pieces - 1) / pieces, 1);
+  std::vector<std::size_t> ends;
+  if (head > 0) ends.push_back(head);
+  for (std::size_t end = head + pieceSize; end - pieceSize < answer.bytes.size();
+       end += pieceSize) {
+    ends.push_back(std::min(end, answer.bytes.size()));
+  }
+  std::size_t sent = 0;
+  for (const std::size_t end : ends) {
+    if (sent > 0 && stopRequested(-1, 0, static_cast<int>(answer.pause.count()))) return false;
     while (sent < end) {
       if (stopRequested(connection, POLLOUT, -1)) return false;
       const Transferred n = send(native(connection), answer.bytes.data() + sent,

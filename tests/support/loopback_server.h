@@ -16,10 +16,11 @@
 
 struct ScriptedAnswer {
   enum class Then { kClose, kHang };
-  std::string bytes;         // sent as they are, status line and headers included
-  Then then = Then::kClose;  // kHang keeps the connection open (see kLongestHang)
-  std::size_t pieces = 1;    // bytes split into this many pieces ...
+  std::string bytes;                   // sent as they are, status line and headers included
+  Then then = Then::kClose;            // kHang keeps the connection open (see kLongestHang)
+  std::size_t pieces = 1;              // bytes split into this many pieces ...
   std::chrono::milliseconds pause{0};  // ... with this pause before each but the first
+  std::size_t headBytes = 0;           // when set, these first bytes go at once, before the pieces
 };
 
 // A hanging connection is closed after this long even if nobody stops the
