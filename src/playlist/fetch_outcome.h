@@ -5,13 +5,17 @@
 #include <cstdint>
 
 enum class FetchFailure {
-  kCannotConnect,   // host not found or connection refused
-  kTimedOut,        // no connection in time, or the answer stalled
-  kBroken,          // the connection or the answer failed part-way
-  kTooLarge,        // the answer went over the size cap
-  kHttpStatus,      // the service answered with a status of 400 or more
-  kInvalidAddress,  // the account text cannot make a request address
-  kEngineLimit,     // the page tripped the regular-expression engine's limits
+  kCannotConnect,     // host not found or connection refused
+  kTimedOut,          // no connection in time, or the answer stalled
+  kBroken,            // the connection or the answer failed part-way
+  kTooLarge,          // the answer went over the size cap
+  kHttpStatus,        // the service answered with a status of 400 or more
+  kInvalidAddress,    // the account text cannot make a request address
+  kEngineLimit,       // the page tripped the regular-expression engine's limits
+  kInvalidResponse,   // what the service sent back is not an HTTP answer
+  kTooManyRedirects,  // the service redirected more often than allowed
+  kSearchFailed,      // the search over the page failed for another reason (memory)
+  kCannotStart,       // the fetch could not be started at all (no thread)
 };
 
 struct FetchOutcome {

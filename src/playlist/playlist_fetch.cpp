@@ -44,6 +44,10 @@ std::optional<FetchOutcome> transferFailure(const HttpResponse& response) {
       return FetchOutcome::failed(FetchFailure::kTimedOut);
     case HttpOutcome::kTooLarge:
       return FetchOutcome::failed(FetchFailure::kTooLarge);
+    case HttpOutcome::kInvalidResponse:
+      return FetchOutcome::failed(FetchFailure::kInvalidResponse);
+    case HttpOutcome::kTooManyRedirects:
+      return FetchOutcome::failed(FetchFailure::kTooManyRedirects);
     case HttpOutcome::kBroken:
     case HttpOutcome::kCancelled:
       break;
@@ -70,6 +74,11 @@ bool reportSongs(const RegexObject& regex, FetchObserver& observer,
 
 }  // namespace
 
+FetchOutcome searchFailure(RegexStatus status) {
+  return FetchOutcome::failed(status == RegexStatus::kLimitExceeded ? FetchFailure::kEngineLimit
+                                                                    : FetchFailure::kSearchFailed);
+}
+
 void fetchPlaylist(const Text& account, RegexObject& regex, const FetchSettings& settings,
                    FetchObserver& observer, const std::atomic<bool>& cancel) {
   if (cancel) return;
@@ -89,9 +98,8 @@ void fetchPlaylist(const Text& account, RegexObject& regex, const FetchSettings&
     return;
   }
 
-  if (!regex.create(Text(kPlaylistPattern), std::move(page)) &&
-      regex.status() == RegexStatus::kLimitExceeded) {
-    if (!cancel) observer.onOutcome(FetchOutcome::failed(FetchFailure::kEngineLimit));
+  if (!regex.create(Text(kPlaylistPattern), std::move(page))) {
+    if (!cancel) observer.onOutcome(searchFailure(regex.status()));
     return;
   }
   if (!reportSongs(regex, observer, cancel) || cancel) return;

@@ -45,8 +45,8 @@ class FetchObserver {
 // "#" ends the address, so the rest is never sent):
 //  - a failed transfer or an HTTP status of 400 or more: failed, with why;
 //  - an empty page (nothing before the first zero byte): nothing found;
-//  - a page so hostile that the pattern trips the engine's limits: failed,
-//    kEngineLimit;
+//  - a search that could not run over the page: failed, as searchFailure
+//    tells;
 //  - otherwise every match of kPlaylistPattern in the page (up to its first
 //    zero byte) is reported as a song, then done with the count (0 for a
 //    page without songs).
@@ -54,5 +54,11 @@ class FetchObserver {
 //
 // Once `cancel` is true the transfer is abandoned and the observer is not
 // called again; the function returns soon after.
+// How a fetch ends when the search over its page fails with `status`: a page
+// so hostile that it trips the engine's limits is kEngineLimit, anything else
+// (no memory) kSearchFailed. Never a page without songs: the list that the
+// user has must not be emptied for a page that was not read.
+FetchOutcome searchFailure(RegexStatus status);
+
 void fetchPlaylist(const Text& account, RegexObject& regex, const FetchSettings& settings,
                    FetchObserver& observer, const std::atomic<bool>& cancel);

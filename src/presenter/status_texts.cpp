@@ -20,6 +20,10 @@ struct Words {
   Text tooLarge = utf8ToGbk("响应过大");
   Text invalidAddress = utf8ToGbk("地址无效");
   Text engineLimit = utf8ToGbk("解析超限");
+  Text invalidResponse = utf8ToGbk("响应无效");
+  Text tooManyRedirects = utf8ToGbk("重定向过多");
+  Text searchFailed = utf8ToGbk("解析失败");
+  Text cannotStart = utf8ToGbk("无法启动");
   Text copied = utf8ToGbk("复制成功!!");
   Text boxTitle = utf8ToGbk("信息：");
   Text addressRefused = utf8ToGbk("只能打开 http:// 或 https:// 开头的歌曲地址，这个地址未打开。");
@@ -52,6 +56,14 @@ Text failureReason(const FetchOutcome& outcome) {
       return w.invalidAddress;
     case FetchFailure::kEngineLimit:
       return w.engineLimit;
+    case FetchFailure::kInvalidResponse:
+      return w.invalidResponse;
+    case FetchFailure::kTooManyRedirects:
+      return w.tooManyRedirects;
+    case FetchFailure::kSearchFailed:
+      return w.searchFailed;
+    case FetchFailure::kCannotStart:
+      return w.cannotStart;
   }
   return w.broken;
 }
@@ -89,4 +101,6 @@ Text addressNotOpenedMessage() { return words().addressNotOpened; }
 
 Text exportedMessage(std::size_t songs) { return words().exported + std::to_string(songs); }
 
-Text exportFailedMessage(std::string_view reasonUtf8) { return words().exportFailed + utf8ToGbk(reasonUtf8); }
+Text exportFailedMessage(std::string_view reasonUtf8) {
+  return words().exportFailed + utf8ToGbk(reasonUtf8);
+}

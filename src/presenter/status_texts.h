@@ -17,14 +17,14 @@ Text fetchingStatus();
 Text songStatus(const Song& song);
 
 // The closing status: "QQ:" + the number box's text + "获取完成!!空间音乐总数:"
-// + count, or + "获取失败!!" + the reason ("无法连接", "超时", "传输中断",
-// "响应过大", "HTTP 404", "地址无效", "解析超限"). A lead byte dangling at the
+// + count, or + "获取失败!!" + the reason (see failureReason). A lead byte dangling at the
 // end of the box text is left out, so that it cannot swallow the next byte.
 Text closingStatus(const Text& numberBox, const FetchOutcome& outcome);
 
 // Why a failed fetch failed, as closingStatus words it after "获取失败!!":
-// "无法连接", "超时", "传输中断", "响应过大", "HTTP " + the status, "地址无效"
-// or "解析超限". Meant for an outcome of kind kFailed.
+// "无法连接", "超时", "传输中断", "响应过大", "HTTP " + the status, "地址无效",
+// "解析超限", "响应无效", "重定向过多", "解析失败" or "无法启动". Meant for an
+// outcome of kind kFailed.
 Text failureReason(const FetchOutcome& outcome);
 
 // The song's row: title + "-" + singer, and the address (moved out of `song`).

@@ -49,12 +49,15 @@ void WindowPresenter::onFetchClicked() {
   listReplaced_ = false;
   cancel_ = false;
   try {
-    worker_ = std::thread([this, inbox, account] {
+    worker_ = settings_.startThread([this, inbox, account] {
       fetchPlaylist(account, regex_, settings_.fetch, *inbox, cancel_);
     });
   } catch (const std::system_error&) {
+    // No worker: say so, and the next click tries again.
     inbox_.reset();
-    return;  // no worker: the next click tries again
+    view_.setStatusText(
+        closingStatus(view_.numberBoxText(), FetchOutcome::failed(FetchFailure::kCannotStart)));
+    return;
   }
   fetching_ = true;
 }
@@ -155,15 +158,19 @@ void WindowPresenter::onCopyTitleSinger() { copyCell(0); }
 void WindowPresenter::onCopyAddress() { copyCell(1); }
 
 void WindowPresenter::copyCell(int column) {
+  if (shutDown_) return;
   const int row = view_.selectedRow();
   if (row < 0) return;  // nothing chosen: keep whatever the user had copied
   if (!view_.setClipboardText(view_.cellText(row, column))) return;
   view_.showMessage(copiedMessage(), messageBoxTitle());
 }
 
-void WindowPresenter::onClearAll() { view_.deleteAllRows(); }
+void WindowPresenter::onClearAll() {
+  if (!shutDown_) view_.deleteAllRows();
+}
 
 void WindowPresenter::onOpenAddress() {
+  if (shutDown_) return;
   const int row = view_.selectedRow();
   if (row < 0) return;
   const std::optional<std::string> url = addressToOpen(view_.cellText(row, 1));
@@ -175,7 +182,7 @@ void WindowPresenter::onOpenAddress() {
 }
 
 void WindowPresenter::onExportList() {
-  if (view_.rowCount() == 0) return;
+  if (shutDown_ || view_.rowCount() == 0) return;
   const std::optional<ExportTarget> target = view_.askExportTarget();
   if (!target) return;
   // The rows as they are once the dialog closes: a fill may have added some.
@@ -183,7 +190,8 @@ void WindowPresenter::onExportList() {
   // A name the formats know decides; any other keeps the type picked.
   const ExportFormat format =
       formatForFileName(utf8FromPath(target->path.filename())).value_or(target->format);
-  const std::optional<std::string> failure = writeFileAtomically(target->path, formatList(rows, format));
+  const std::optional<std::string> failure =
+      writeFileAtomically(target->path, formatList(rows, format));
   view_.showMessage(failure ? exportFailedMessage(*failure) : exportedMessage(rows.size()),
                     messageBoxTitle());
 }
@@ -198,7 +206,9 @@ std::vector<SongRow> WindowPresenter::allRows() const {
   return rows;
 }
 
-void WindowPresenter::onNumberBoxFocus() { view_.setNumberBoxText(Text()); }
+void WindowPresenter::onNumberBoxFocus() {
+  if (!shutDown_) view_.setNumberBoxText(Text());
+}
 
 void WindowPresenter::shutDown() {
   shutDown_ = true;

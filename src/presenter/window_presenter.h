@@ -45,6 +45,11 @@ struct PresenterSettings {
   std::function<std::chrono::steady_clock::time_point()> clock = [] {
     return std::chrono::steady_clock::now();
   };
+  // Starts the fetch worker; throws std::system_error when the system has no
+  // thread to give, as std::thread does. Tests bring one that fails.
+  std::function<std::thread(std::function<void()>)> startThread = [](std::function<void()> body) {
+    return std::thread(std::move(body));
+  };
 };
 
 class WindowPresenter {
@@ -89,7 +94,8 @@ class WindowPresenter {
   void onNumberBoxFocus();
 
   // The window is closing: a running fetch is cancelled and its worker joined
-  // (promptly, also during a hung transfer). The view is not touched again.
+  // (promptly, also during a hung transfer). The view is not touched again:
+  // every handler called afterwards does nothing.
   void shutDown();
 
   // True from a click that started a fetch until its closing status is shown.

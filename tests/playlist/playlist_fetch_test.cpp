@@ -220,6 +220,14 @@ TEST(FetchPlaylist, EndingsWithoutSongs) {
        {httpAnswer(200, std::string(5000, 'x'), false)},
        FetchOutcome::failed(F::kTooLarge),
        false},
+      {"not an HTTP answer",
+       {{"<playlist></playlist>"}},
+       FetchOutcome::failed(F::kInvalidResponse),
+       false},
+      {"redirect loop",
+       {{"HTTP/1.0 302 Found\r\nLocation: /again\r\nContent-Length: 0\r\n\r\n"}},
+       FetchOutcome::failed(F::kTooManyRedirects),
+       false},
       {"connection refused", {}, FetchOutcome::failed(F::kCannotConnect), false, true},
       {"address too long",
        {},
@@ -263,6 +271,24 @@ TEST(FetchPlaylist, PageThatTripsTheEngineLimitFailsWithoutSongs) {
   EXPECT_TRUE(observer.batches.empty());
   ASSERT_EQ(observer.outcomes.size(), 1u);
   EXPECT_EQ(observer.outcomes[0], FetchOutcome::failed(FetchFailure::kEngineLimit));
+}
+
+// A search that could not run has not read the page: it must never pass for
+// a page without songs, which would empty the user's list.
+TEST(FetchPlaylist, SearchThatCannotRunIsAFailureNeverAnEmptyPage) {
+  struct Case {
+    RegexStatus status;
+    FetchFailure failure;
+  };
+  const Case cases[] = {
+      {RegexStatus::kLimitExceeded, FetchFailure::kEngineLimit},
+      {RegexStatus::kSearchFailed, FetchFailure::kSearchFailed},
+      {RegexStatus::kBadPattern, FetchFailure::kSearchFailed},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(searchFailure(c.status), FetchOutcome::failed(c.failure))
+        << "status " << static_cast<int>(c.status);
+  }
 }
 
 TEST(FetchPlaylist, NothingIsReportedOnceCancelled) {

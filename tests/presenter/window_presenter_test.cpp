@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <set>
+#include <system_error>
 
 #include "common/utf8_path.h"
 #include "export/list_export.h"
@@ -461,6 +462,62 @@ TEST(WindowPresenter, ShutDownDuringAHungFetchIsPromptAndSilent) {
   f.presenter.onListRightClick();
   EXPECT_EQ(f.view.events, before) << joined(f.view.events);
   EXPECT_EQ(server.requests().size(), 1u);
+}
+
+TEST(WindowPresenter, EveryHandlerAfterShutDownLeavesTheWindowAlone) {
+  LoopbackServer server({httpAnswer(200, numberedSongs(1))});
+  ScratchFolder folder("lirvane-shut-down-");
+  Fixture f(server);
+  f.view.rows = kOldRows;
+  f.view.selected = 0;
+  f.view.saveAs = ExportTarget{folder.path() / "list.csv", ExportFormat::kCsv};
+  f.presenter.shutDown();
+  const Lines before = f.view.events;
+  struct Case {
+    const char* name;
+    std::function<void(WindowPresenter&)> handler;
+  };
+  const Case cases[] = {
+      {"fetch", [](WindowPresenter& p) { p.onFetchClicked(); }},
+      {"right click", [](WindowPresenter& p) { p.onListRightClick(); }},
+      {"copy title and singer", [](WindowPresenter& p) { p.onCopyTitleSinger(); }},
+      {"copy address", [](WindowPresenter& p) { p.onCopyAddress(); }},
+      {"clear all", [](WindowPresenter& p) { p.onClearAll(); }},
+      {"open address", [](WindowPresenter& p) { p.onOpenAddress(); }},
+      {"export", [](WindowPresenter& p) { p.onExportList(); }},
+      {"number box focus", [](WindowPresenter& p) { p.onNumberBoxFocus(); }},
+  };
+  for (const Case& c : cases) {
+    f.view.menuChoice = ListMenuChoice::kClearAll;
+    c.handler(f.presenter);
+    EXPECT_EQ(f.view.events, before) << "case: " << c.name << "\n" << joined(f.view.events);
+    EXPECT_EQ(f.view.rows, kOldRows) << "case: " << c.name;
+    EXPECT_EQ(f.view.numberBox, "513602947") << "case: " << c.name;
+    EXPECT_EQ(f.view.clipboard, "what the user had copied") << "case: " << c.name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "list.csv"));
+  EXPECT_TRUE(server.requests().empty());
+}
+
+TEST(WindowPresenter, AWorkerThatCannotStartEndsTheFetchAndTheNextClickWorks) {
+  LoopbackServer server({httpAnswer(200, numberedSongs(2))});
+  auto refuse = std::make_shared<bool>(true);
+  PresenterSettings settings;
+  settings.startThread = [refuse](std::function<void()> body) {
+    if (*refuse) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    return std::thread(std::move(body));
+  };
+  Fixture f(server, settings);
+  f.view.rows = kOldRows;
+
+  f.presenter.onFetchClicked();
+  EXPECT_FALSE(f.presenter.fetching());
+  EXPECT_EQ(f.view.statuses(), (Lines{"获取中..", "QQ:513602947获取失败!!无法启动"}));
+  EXPECT_EQ(f.view.rows, kOldRows);
+
+  *refuse = false;
+  ASSERT_TRUE(f.fetch());
+  EXPECT_EQ(f.view.status, utf8ToGbk("QQ:513602947获取完成!!空间音乐总数:2"));
 }
 
 TEST(WindowPresenter, TasksLeftQueuedAfterThePresenterIsGoneDoNothing) {
