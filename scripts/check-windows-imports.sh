@@ -6,7 +6,7 @@ set -euo pipefail
 objdump=$1
 shift
 # The system's own DLLs that a MinGW-w64 program with static libraries may use.
-system_dlls='^(kernel32|user32|gdi32|advapi32|shell32|ole32|oleaut32|comctl32|comdlg32|uxtheme|shlwapi|ws2_32|bcrypt|crypt32|secur32|iphlpapi|msvcrt|ucrtbase|ntdll|version|imm32|winmm|normaliz|wldap32|api-ms-win-[a-z0-9-]+)\.dll$'
+system_dlls='^(kernel32|user32|gdi32|advapi32|shell32|ole32|oleaut32|comctl32|comdlg32|uxtheme|shlwapi|ws2_32|winhttp|bcrypt|crypt32|secur32|iphlpapi|msvcrt|ucrtbase|ntdll|version|imm32|winmm|normaliz|wldap32|api-ms-win-[a-z0-9-]+)\.dll$'
 
 status=0
 for program in "$@"; do

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "playlist/playlist_pattern.h"
+#include "playlist/proxy_option.h"
 #include "playlist/transfer_watch.h"
 
 namespace {
@@ -187,9 +188,7 @@ bool configure(CURL* easy, const std::string& url, curl_slist* headers, Transfer
           CURLE_OK &&
       curl_easy_setopt(easy, CURLOPT_USERAGENT, userAgent.c_str()) == CURLE_OK &&
       curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers) == CURLE_OK &&
-      // An empty proxy name turns off the proxy variables of the environment.
-      curl_easy_setopt(easy, CURLOPT_PROXY, "") == CURLE_OK &&
-      curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
+      setSystemProxy(easy, url) && curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
       curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects) == CURLE_OK &&
       curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L) == CURLE_OK &&
       curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L) == CURLE_OK &&

@@ -1,8 +1,8 @@
 // getUrlBytes: one HTTP GET, the body handed back as bytes.
 //
 // The request is HTTP/1.0 with the User-Agent kUserAgent, "Accept: */*" and
-// no-cache directives. No proxy is used, whatever the environment says; no
-// cookies are kept; redirects are followed (at most kMaxRedirects).
+// no-cache directives. The proxy is the system's (system_proxy.h); no cookies
+// are kept; redirects are followed (at most kMaxRedirects).
 //
 // Threads: any thread may call getUrlBytes, each call uses its own libcurl
 // handles. libcurl's global set-up runs once, on the first call; a program

@@ -9,7 +9,9 @@
 
 #include "support/loopback_server.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -19,15 +21,24 @@
 
 std::ostream& operator<<(std::ostream& out, HttpOutcome outcome) {
   switch (outcome) {
-    case HttpOutcome::kComplete: return out << "complete";
-    case HttpOutcome::kInvalidAddress: return out << "invalid address";
-    case HttpOutcome::kCannotConnect: return out << "cannot connect";
-    case HttpOutcome::kTimedOut: return out << "timed out";
-    case HttpOutcome::kBroken: return out << "broken";
-    case HttpOutcome::kTooLarge: return out << "too large";
-    case HttpOutcome::kCancelled: return out << "cancelled";
-    case HttpOutcome::kInvalidResponse: return out << "invalid response";
-    case HttpOutcome::kTooManyRedirects: return out << "too many redirects";
+    case HttpOutcome::kComplete:
+      return out << "complete";
+    case HttpOutcome::kInvalidAddress:
+      return out << "invalid address";
+    case HttpOutcome::kCannotConnect:
+      return out << "cannot connect";
+    case HttpOutcome::kTimedOut:
+      return out << "timed out";
+    case HttpOutcome::kBroken:
+      return out << "broken";
+    case HttpOutcome::kTooLarge:
+      return out << "too large";
+    case HttpOutcome::kCancelled:
+      return out << "cancelled";
+    case HttpOutcome::kInvalidResponse:
+      return out << "invalid response";
+    case HttpOutcome::kTooManyRedirects:
+      return out << "too many redirects";
   }
   return out << "outcome " << static_cast<int>(outcome);
 }
@@ -49,7 +60,9 @@ HttpLimits testLimits() {
 
 std::string asString(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-std::string firstLine(const std::string& request) { return request.substr(0, request.find("\r\n")); }
+std::string firstLine(const std::string& request) {
+  return request.substr(0, request.find("\r\n"));
+}
 
 std::size_t occurrences(const std::string& text, const std::string& piece) {
   std::size_t count = 0;
@@ -74,7 +87,8 @@ TEST(GetUrlBytesRequest, IsOneHttp10GetWithAgentAndAccept) {
        "GET /fcg-bin/cgi_playlist_xml.fcg?uin= HTTP/1.0"},
       {"hash in the path", "/a#b?uin=1", "GET /a HTTP/1.0"},
       {"what follows a hash is not checked", "/x?uin=1#a b\r\n", "GET /x?uin=1 HTTP/1.0"},
-      {"encoded bytes pass untouched", "/x?uin=%20%0D%0A%B0%A1", "GET /x?uin=%20%0D%0A%B0%A1 HTTP/1.0"},
+      {"encoded bytes pass untouched", "/x?uin=%20%0D%0A%B0%A1",
+       "GET /x?uin=%20%0D%0A%B0%A1 HTTP/1.0"},
   };
   for (const Case& c : cases) {
     LoopbackServer server({httpAnswer(200, "ok")});
@@ -84,22 +98,21 @@ TEST(GetUrlBytesRequest, IsOneHttp10GetWithAgentAndAccept) {
     ASSERT_EQ(requests.size(), 1u) << "case: " << c.name;
     const std::string& request = requests[0];
     EXPECT_EQ(firstLine(request), c.requestLine) << "case: " << c.name;
-    EXPECT_NE(request.find("\r\nUser-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)\r\n"),
-              std::string::npos)
-        << "case: " << c.name << "\n" << request;
+    EXPECT_NE(
+        request.find("\r\nUser-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)\r\n"),
+        std::string::npos)
+        << "case: " << c.name << "\n"
+        << request;
     EXPECT_EQ(occurrences(request, "\r\nAccept: "), 1u) << "case: " << c.name << "\n" << request;
     EXPECT_NE(request.find("\r\nAccept: */*\r\n"), std::string::npos) << "case: " << c.name;
     EXPECT_EQ(request.find("Cookie"), std::string::npos) << "case: " << c.name;
   }
 }
 
+#ifndef _WIN32
 // Sets or (for nullptr) removes one environment variable of the process.
 void setVariable(const char* name, const char* value) {
-#ifdef _WIN32
-  _putenv_s(name, value ? value : "");  // an empty value removes it
-#else
   value ? setenv(name, value, 1) : unsetenv(name);
-#endif
 }
 
 // Sets environment variables for one test and puts them back afterwards.
@@ -122,21 +135,36 @@ class ScopedEnvironment {
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
-TEST(GetUrlBytesRequest, IgnoresProxyVariables) {
+// On Linux the system's proxy settings are the environment's variables. (On
+// Windows they are Internet Options, and the variables are not read.)
+TEST(GetUrlBytesRequest, GoesThroughTheProxyTheEnvironmentNames) {
+  LoopbackServer proxy({httpAnswer(200, "through the proxy")});
+  const std::string proxyUrl = proxy.url("");
+  {
+    ScopedEnvironment environment({{"http_proxy", proxyUrl.c_str()},
+                                   {"HTTP_PROXY", nullptr},
+                                   {"all_proxy", nullptr},
+                                   {"ALL_PROXY", nullptr},
+                                   {"no_proxy", nullptr},
+                                   {"NO_PROXY", nullptr}});
+    const HttpResponse response = getUrlBytes("http://songs.invalid/x?uin=1", testLimits());
+    EXPECT_EQ(response.outcome, HttpOutcome::kComplete);
+    EXPECT_EQ(asString(response.body), "through the proxy");
+    ASSERT_EQ(proxy.requests().size(), 1u);
+    EXPECT_EQ(firstLine(proxy.requests()[0]), "GET http://songs.invalid/x?uin=1 HTTP/1.0");
+  }
+  // no_proxy sends a host past the proxy, here a dead one.
   LoopbackServer server({httpAnswer(200, "direct")});
   const std::string deadProxy = "http://127.0.0.1:" + std::to_string(closedLoopbackPort());
   ScopedEnvironment environment({{"http_proxy", deadProxy.c_str()},
-                                 {"HTTP_PROXY", deadProxy.c_str()},
-                                 {"all_proxy", deadProxy.c_str()},
-                                 {"ALL_PROXY", deadProxy.c_str()},
-                                 {"no_proxy", nullptr},
+                                 {"HTTP_PROXY", nullptr},
+                                 {"no_proxy", "127.0.0.1"},
                                  {"NO_PROXY", nullptr}});
   const HttpResponse response = getUrlBytes(server.url("/x"), testLimits());
   EXPECT_EQ(response.outcome, HttpOutcome::kComplete);
   EXPECT_EQ(asString(response.body), "direct");
-  ASSERT_EQ(server.requests().size(), 1u);
-  EXPECT_EQ(firstLine(server.requests()[0]), "GET /x HTTP/1.0");
 }
+#endif
 
 struct AnswerCase {
   const char* name;
@@ -156,30 +184,102 @@ void expectAnswers(const AnswerCase* begin, const AnswerCase* end, const HttpLim
   }
 }
 
+#ifdef _WIN32
+// Internet Options as the control panel keeps them (the connection settings
+// blob: a header, then the proxy and the bypass list, each a length and its
+// characters), for one test, and put back afterwards.
+class ScopedInternetOptions {
+ public:
+  ScopedInternetOptions(const std::string& proxy, const std::string& bypass) {
+    RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_,
+                    nullptr);
+    std::string blob;
+    const auto word = [&blob](std::uint32_t value) {
+      blob.append(reinterpret_cast<const char*>(&value), 4);
+    };
+    word(0x46);  // the settings' version
+    word(1);     // a change counter
+    word(0x3);   // direct, and through the proxy named
+    word(static_cast<std::uint32_t>(proxy.size()));
+    blob += proxy;
+    word(static_cast<std::uint32_t>(bypass.size()));
+    blob += bypass;
+    blob.append(32, '\0');  // no configuration script, nothing else
+    RegSetValueExW(key_, kValue, 0, REG_BINARY, reinterpret_cast<const BYTE*>(blob.data()),
+                   static_cast<DWORD>(blob.size()));
+  }
+  ~ScopedInternetOptions() {
+    RegDeleteValueW(key_, kValue);
+    RegCloseKey(key_);
+  }
+
+ private:
+  static constexpr const wchar_t* kKey =
+      L"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\Connections";
+  static constexpr const wchar_t* kValue = L"DefaultConnectionSettings";
+  HKEY key_ = nullptr;
+};
+
+TEST(GetUrlBytesRequest, GoesThroughTheProxyOfInternetOptions) {
+  LoopbackServer proxy({httpAnswer(200, "through the proxy")});
+  const std::string port = std::to_string(proxy.port());
+  ScopedInternetOptions options("127.0.0.1:" + port, "<local>");
+  const HttpResponse response = getUrlBytes("http://songs.invalid/x?uin=1", testLimits());
+  EXPECT_EQ(response.outcome, HttpOutcome::kComplete);
+  ASSERT_EQ(proxy.requests().size(), 1u);
+  EXPECT_EQ(firstLine(proxy.requests()[0]), "GET http://songs.invalid/x?uin=1 HTTP/1.0");
+}
+#endif
+
 TEST(GetUrlBytesAnswer, BodyComesBackWholeWhateverTheStatus) {
   const std::string html = "<html><body>Not here</body></html>";
   const std::string longBody(300'000, 'x');
   const std::string withZero("a\0b", 3);
   const AnswerCase cases[] = {
-      {"with Content-Length", {httpAnswer(200, "<xml>songs</xml>")}, "<xml>songs</xml>",
-       HttpOutcome::kComplete, 200},
-      {"without Content-Length", {httpAnswer(200, "<xml>songs</xml>", false)}, "<xml>songs</xml>",
-       HttpOutcome::kComplete, 200},
-      {"long body without Content-Length", {httpAnswer(200, longBody, false)}, longBody,
-       HttpOutcome::kComplete, 200},
-      {"zero byte inside the body", {httpAnswer(200, withZero)}, withZero, HttpOutcome::kComplete, 200},
+      {"with Content-Length",
+       {httpAnswer(200, "<xml>songs</xml>")},
+       "<xml>songs</xml>",
+       HttpOutcome::kComplete,
+       200},
+      {"without Content-Length",
+       {httpAnswer(200, "<xml>songs</xml>", false)},
+       "<xml>songs</xml>",
+       HttpOutcome::kComplete,
+       200},
+      {"long body without Content-Length",
+       {httpAnswer(200, longBody, false)},
+       longBody,
+       HttpOutcome::kComplete,
+       200},
+      {"zero byte inside the body",
+       {httpAnswer(200, withZero)},
+       withZero,
+       HttpOutcome::kComplete,
+       200},
       {"empty body", {httpAnswer(200, "")}, "", HttpOutcome::kComplete, 200},
-      {"chunked", {{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nabcd\r\n2\r\nef\r\n0\r\n\r\n"}},
-       "abcdef", HttpOutcome::kComplete, 200},
+      {"chunked",
+       {{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nabcd\r\n2\r\nef\r\n0\r\n\r\n"}},
+       "abcdef",
+       HttpOutcome::kComplete,
+       200},
       {"404 with html", {httpAnswer(404, html)}, html, HttpOutcome::kComplete, 404},
       {"500 with html", {httpAnswer(500, html, false)}, html, HttpOutcome::kComplete, 500},
       {"redirect followed",
-       {{"HTTP/1.1 302 Found\r\nLocation: /next\r\nContent-Length: 0\r\n\r\n"}, httpAnswer(200, "moved")},
-       "moved", HttpOutcome::kComplete, 200},
-      {"broken mid-body", {{"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nfirst forty bytes of a hundred........."}},
-       "first forty bytes of a hundred.........", HttpOutcome::kBroken, 200},
-      {"broken mid-chunk", {{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10\r\nhalf"}}, "half",
-       HttpOutcome::kBroken, 200},
+       {{"HTTP/1.1 302 Found\r\nLocation: /next\r\nContent-Length: 0\r\n\r\n"},
+        httpAnswer(200, "moved")},
+       "moved",
+       HttpOutcome::kComplete,
+       200},
+      {"broken mid-body",
+       {{"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nfirst forty bytes of a hundred........."}},
+       "first forty bytes of a hundred.........",
+       HttpOutcome::kBroken,
+       200},
+      {"broken mid-chunk",
+       {{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10\r\nhalf"}},
+       "half",
+       HttpOutcome::kBroken,
+       200},
   };
   HttpLimits limits = testLimits();
   limits.maxBodyBytes = 1'000'000;
@@ -192,14 +292,23 @@ TEST(GetUrlBytesAnswer, TimeOutsAndCap) {
   const AnswerCase cases[] = {
       {"never answers", {{"", ScriptedAnswer::Then::kHang}}, "", HttpOutcome::kTimedOut, 0},
       {"stalls after part of the body",
-       {{"HTTP/1.1 200 OK\r\nContent-Length: 50\r\n\r\npart", ScriptedAnswer::Then::kHang}}, "part",
-       HttpOutcome::kTimedOut, 200},
-      {"over the cap with Content-Length", {httpAnswer(200, overCap)}, "", HttpOutcome::kTooLarge, 200},
+       {{"HTTP/1.1 200 OK\r\nContent-Length: 50\r\n\r\npart", ScriptedAnswer::Then::kHang}},
+       "part",
+       HttpOutcome::kTimedOut,
+       200},
+      {"over the cap with Content-Length",
+       {httpAnswer(200, overCap)},
+       "",
+       HttpOutcome::kTooLarge,
+       200},
       {"exactly the cap", {httpAnswer(200, atCap, false)}, atCap, HttpOutcome::kComplete, 200},
       // Each byte restarts the stall clock: 12 pieces 50 ms apart outlast the
       // 300 ms stall time-out without ever stalling that long.
-      {"slow but steady", {{httpAnswer(200, atCap).bytes, ScriptedAnswer::Then::kClose, 12, 50ms}}, atCap,
-       HttpOutcome::kComplete, 200},
+      {"slow but steady",
+       {{httpAnswer(200, atCap).bytes, ScriptedAnswer::Then::kClose, 12, 50ms}},
+       atCap,
+       HttpOutcome::kComplete,
+       200},
   };
   const auto started = std::chrono::steady_clock::now();
   expectAnswers(std::begin(cases), std::end(cases), testLimits());
@@ -263,13 +372,16 @@ TEST(GetUrlBytesAnswer, DraggedOutAnswersTimeOut) {
   };
   const Case cases[] = {
       {"the status line dripped a byte at a time",
-       {answer, ScriptedAnswer::Then::kClose, answer.size(), 100ms}, 10min},
+       {answer, ScriptedAnswer::Then::kClose, answer.size(), 100ms},
+       10min},
       {"the headers at once, then the body a byte at a time",
-       {answer, ScriptedAnswer::Then::kClose, 300, 100ms, header.size()}, 10min},
+       {answer, ScriptedAnswer::Then::kClose, 300, 100ms, header.size()},
+       10min},
       // 1,000 bytes a second satisfies the low-speed rule; the whole answer
       // would take 3 s.
       {"steady but longer than the ceiling",
-       {answer, ScriptedAnswer::Then::kClose, 30, 100ms, header.size()}, 1500ms},
+       {answer, ScriptedAnswer::Then::kClose, 30, 100ms, header.size()},
+       1500ms},
   };
   for (const Case& c : cases) {
     LoopbackServer server({c.script});
@@ -281,7 +393,8 @@ TEST(GetUrlBytesAnswer, DraggedOutAnswersTimeOut) {
 }
 
 TEST(GetUrlBytesAnswer, AnswersThatAreNotHttpOrGoRoundInCircles) {
-  const std::string redirectToSelf = "HTTP/1.0 302 Found\r\nLocation: /x\r\nContent-Length: 0\r\n\r\n";
+  const std::string redirectToSelf =
+      "HTTP/1.0 302 Found\r\nLocation: /x\r\nContent-Length: 0\r\n\r\n";
   struct Case {
     const char* name;
     std::string answer;
@@ -289,9 +402,12 @@ TEST(GetUrlBytesAnswer, AnswersThatAreNotHttpOrGoRoundInCircles) {
   };
   const Case cases[] = {
       {"no status line", "songs without any header\r\n", HttpOutcome::kInvalidResponse},
-      {"not HTTP's name", "XTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok", HttpOutcome::kInvalidResponse},
-      {"two-digit status", "HTTP/1.0 20 OK\r\nContent-Length: 2\r\n\r\nok", HttpOutcome::kInvalidResponse},
-      {"four-digit status", "HTTP/1.0 2000 OK\r\nContent-Length: 2\r\n\r\nok", HttpOutcome::kInvalidResponse},
+      {"not HTTP's name", "XTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok",
+       HttpOutcome::kInvalidResponse},
+      {"two-digit status", "HTTP/1.0 20 OK\r\nContent-Length: 2\r\n\r\nok",
+       HttpOutcome::kInvalidResponse},
+      {"four-digit status", "HTTP/1.0 2000 OK\r\nContent-Length: 2\r\n\r\nok",
+       HttpOutcome::kInvalidResponse},
       {"a redirect to itself", redirectToSelf, HttpOutcome::kTooManyRedirects},
       {"a redirect to ftp", "HTTP/1.0 302 Found\r\nLocation: ftp://127.0.0.1/x\r\n\r\n",
        HttpOutcome::kInvalidAddress},
