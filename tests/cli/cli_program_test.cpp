@@ -54,7 +54,7 @@ std::string requestedAccount(const std::string& request) {
 }
 
 // Two songs: a title with a comma, quotes and Chinese; a tab in the other
-// title and a carriage return in its singer, which only JSON and CSV keep.
+// title and a carriage return in its singer, which only JSON keeps.
 std::string twoSongPage() {
   return playlistXml({
       songXml(utf8ToGbk("周杰伦"), utf8ToGbk("晴天, \"Sunny\""), "http://m/1.mp3"),
@@ -74,7 +74,7 @@ TEST(Cli, EachFormatOfATwoSongPage) {
       {"csv",
        "account,title,singer,address\r\n"
        "42,\"晴天, \"\"Sunny\"\"\",周杰伦,http://m/1.mp3\r\n"
-       "42,Tab\there,\"CR\rhere\",http://m/2.mp3?a=1&b=2\r\n"},
+       "42,Tab here,CR here,http://m/2.mp3?a=1&b=2\r\n"},
       {"json",
        R"({"accounts":[)"
        "\n"
@@ -86,7 +86,7 @@ TEST(Cli, EachFormatOfATwoSongPage) {
       {"m3u8",
        "#EXTM3U\n"
        "#EXTINF:-1,晴天, \"Sunny\"-周杰伦\nhttp://m/1.mp3\n"
-       "#EXTINF:-1,Tab\there-CR here\nhttp://m/2.mp3?a=1&b=2\n"},
+       "#EXTINF:-1,Tab here-CR here\nhttp://m/2.mp3?a=1&b=2\n"},
   };
   for (const Case& c : cases) {
     LoopbackServer server({httpAnswer(200, twoSongPage())});
@@ -205,7 +205,8 @@ TEST_F(CliOutputFile, ReplacesTheFileWithTheWholeDocument) {
   writeAll(file, std::string(1000, 'x'));
   LoopbackServer server({httpAnswer(200, twoSongPage())});
 
-  const CliRun result = run({"42", "--format", "csv", "--output", utf8FromPath(file)}, settingsFor(server));
+  const CliRun result =
+      run({"42", "--format", "csv", "--output", utf8FromPath(file)}, settingsFor(server));
 
   EXPECT_EQ(result.status, kExitAllFetched) << result.err;
   EXPECT_EQ(result.out, "");
@@ -214,7 +215,7 @@ TEST_F(CliOutputFile, ReplacesTheFileWithTheWholeDocument) {
             "\xEF\xBB\xBF"
             "account,title,singer,address\r\n"
             "42,\"晴天, \"\"Sunny\"\"\",周杰伦,http://m/1.mp3\r\n"
-            "42,Tab\there,\"CR\rhere\",http://m/2.mp3?a=1&b=2\r\n");
+            "42,Tab here,CR here,http://m/2.mp3?a=1&b=2\r\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1)
       << "a temporary file was left behind";
 }
@@ -223,7 +224,8 @@ TEST_F(CliOutputFile, AFolderThatIsNotThereFailsAfterTheFetches) {
   const fs::path file = folder_ / "missing" / "songs.json";
   LoopbackServer server({httpAnswer(200, twoSongPage())});
 
-  const CliRun result = run({"42", "--format=json", "--output=" + utf8FromPath(file)}, settingsFor(server));
+  const CliRun result =
+      run({"42", "--format=json", "--output=" + utf8FromPath(file)}, settingsFor(server));
 
   EXPECT_EQ(result.status, kExitFailed);
   EXPECT_EQ(server.requests().size(), 1u);
