@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "common/gbk.h"
+#include "common/text.h"
 #include "common/utf8_path.h"
 
 namespace {
@@ -56,6 +58,12 @@ CliOptions parseCommandLine(const std::vector<std::string>& arguments) {
     }
   }
   if (options.accounts.empty()) return badUsage("no account given");
+  // The fetch trims blanks before sending: one that leaves nothing would ask
+  // the service about no account, and the run would pass for a success.
+  for (const std::string& account : options.accounts) {
+    if (trimBlanks(utf8ToGbk(account)).empty())
+      return badUsage("empty account: \"" + account + '"');
+  }
   return options;
 }
 
@@ -82,6 +90,8 @@ std::string helpText() {
          "                 fetched FILE is left as it was (a CSV file starts with a\n"
          "                 UTF-8 byte order mark)\n"
          "  --             every later argument is an account\n"
+         "\n"
+         "An account that is empty or only blanks is a usage error.\n"
          "\n"
          "Songs are written in UTF-8; progress and each account's outcome go to\n"
          "standard error. On a Windows console run chcp 65001 first, or use --output.\n"

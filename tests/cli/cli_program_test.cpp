@@ -167,6 +167,11 @@ TEST(Cli, ExitStatus) {
       {"unknown format", {"1", "--format", "xml"}, {page}, kExitBadUsage, {}},
       {"format without its value", {"1", "--format"}, {page}, kExitBadUsage, {}},
       {"empty output name", {"1", "--output="}, {page}, kExitBadUsage, {}},
+      {"empty account", {"1", ""}, {page}, kExitBadUsage, {}},
+      {"account of spaces", {"  ", "1"}, {page}, kExitBadUsage, {}},
+      {"account of full-width spaces", {"1", "\u3000 \u3000"}, {page}, kExitBadUsage, {}},
+      {"blank account after --", {"--", "\u3000"}, {page}, kExitBadUsage, {}},
+      {"account with blanks around it", {" 1\u3000"}, {page}, kExitAllFetched, {"1"}},
   };
   for (const Case& c : cases) {
     LoopbackServer server(c.script);
