@@ -13,10 +13,13 @@ readers, and checks every format against the fields' exact texts:
 Nothing but CR LF (CSV), tab and LF (TSV) or LF (M3U8) may be a control
 character in those files, nor anything but LF on standard error.
 
-  check_hostile_outputs.py [--emulator PROGRAM] HOSTILE_OUTPUTS CLI
+  check_hostile_outputs.py [--emulator PROGRAM] [--crlf-standard-error]
+                           HOSTILE_OUTPUTS CLI
 
 HOSTILE_OUTPUTS is tests/cli/hostile_outputs, CLI the built
 mernalt-lirvane-cli; under a cross build both run through the emulator.
+Windows programs end their lines on standard error, which is in text mode
+there, with CR LF: --crlf-standard-error reads them as LF.
 """
 
 import argparse
@@ -28,6 +31,7 @@ import subprocess
 import sys
 
 FAILURES = []
+STANDARD_ERROR_LINE_END = "\n"
 
 
 def check(condition, what):
@@ -133,7 +137,7 @@ def check_exports(hostile):
             check_tsv(name, text, rows)
         else:
             written -= check_m3u8(name, text, rows)
-        check(result.stderr == f"songs: {written}\n".encode(), f"{name}: {result.stderr!r}")
+        check(standard_error(result) == f"songs: {written}\n", f"{name}: {result.stderr!r}")
 
 
 def check_command_line(hostile):
@@ -144,7 +148,7 @@ def check_command_line(hostile):
         name = "command line " + format
         check(result.returncode == 0, f"{name}: exit status {result.returncode}")
         text = result.stdout.decode("utf-8")
-        err = result.stderr.decode("utf-8")
+        err = standard_error(result)
         check(controls_other_than(err, "\n") == [], f"{name}: a control character on standard error")
         lines = ["QQ:42获取中..", f"QQ:42获取完成!!空间音乐总数:{len(songs)}"]
         if format == "csv":
@@ -168,6 +172,10 @@ def check_command_line(hostile):
         check(err == "".join(line + "\n" for line in lines), f"{name}: standard error {err!r}")
 
 
+def standard_error(result):
+    return result.stderr.decode("utf-8").replace(STANDARD_ERROR_LINE_END, "\n")
+
+
 def closed_pipe():
     """The write end of a pipe whose reader has gone."""
     reader, writer = os.pipe()
@@ -179,7 +187,7 @@ def check_dead_standard_output(hostile, program):
     message = "mernalt-lirvane-cli: cannot write to standard output\n"
     writer = closed_pipe()
     result = hostile.run("cli", "42", "43", stdout=writer)
-    err = result.stderr.decode("utf-8")
+    err = standard_error(result)
     check(result.returncode == 1, f"dead output: exit status {result.returncode}\n{err}")
     check(err.endswith(message + "requests: 1\n"), f"dead output: standard error {err!r}")
     # The program itself, without the tests' main: SIGPIPE must not end it
@@ -187,15 +195,19 @@ def check_dead_standard_output(hostile, program):
     result = program.run("--version", stdout=writer)
     os.close(writer)
     check(result.returncode == 1, f"--version to a closed pipe: exit status {result.returncode}")
-    check(result.stderr.decode("utf-8") == message, f"--version to a closed pipe: {result.stderr!r}")
+    check(standard_error(result) == message, f"--version to a closed pipe: {result.stderr!r}")
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--emulator", default="")
+    parser.add_argument("--crlf-standard-error", action="store_true")
     parser.add_argument("hostile_outputs")
     parser.add_argument("cli")
     arguments = parser.parse_args()
+    global STANDARD_ERROR_LINE_END
+    if arguments.crlf_standard_error:
+        STANDARD_ERROR_LINE_END = "\r\n"
     hostile = Program(arguments.emulator, arguments.hostile_outputs)
     program = Program(arguments.emulator, arguments.cli)
     check_exports(hostile)
