@@ -6,12 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "export/atomic_file.h"
@@ -20,7 +17,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 std::vector<std::string> namesIn(const fs::path& folder) {
   std::vector<std::string> names;
@@ -44,28 +40,23 @@ class PosixFileExport : public ::testing::Test {
   ScratchFolder scratch_{"lirvane_export_posix_test_"};
 };
 
-// A FIFO cannot be replaced: a reader waiting on it gets the bytes, and it
-// stays a FIFO.
+// A FIFO cannot be replaced: its reader gets the bytes, and it stays a FIFO.
 TEST_F(PosixFileExport, AFifoIsWrittenInPlace) {
   const fs::path fifo = caseFolder("fifo") / "songs.m3u8";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  std::atomic<bool> readerDone{false};
-  std::string received;
-  std::thread reader([&] {
-    received = readAll(fifo);
-    readerDone = true;
-  });
+  // Opened before the write, without waiting for a writer, so that the write
+  // does not wait for a reader either. The bytes fit the pipe's buffer.
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
 
   const std::optional<std::string> failure = writeFileAtomically(fifo, "#EXTM3U\n");
 
-  // A write that never opened the FIFO leaves the reader waiting: open and
-  // close it once more so that the test ends either way.
-  while (!readerDone) {
-    const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-    if (fd >= 0) close(fd);
-    std::this_thread::sleep_for(10ms);
-  }
-  reader.join();
+  // The writer has come and gone: the bytes, then the end. Had nothing opened
+  // the FIFO for writing, the first read would end it at once.
+  std::string received;
+  char buffer[64];
+  for (ssize_t got; (got = read(reader, buffer, sizeof buffer)) > 0;) received.append(buffer, got);
+  close(reader);
   EXPECT_EQ(failure, std::nullopt);
   EXPECT_EQ(received, "#EXTM3U\n");
   EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo)));
