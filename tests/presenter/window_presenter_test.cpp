@@ -385,6 +385,17 @@ TEST_F(ListExport, WritesTheWholeListInTheFormatChosen) {
   }
 }
 
+TEST_F(ListExport, CountsOnlyTheSongsThePlaylistHolds) {
+  f_.view.rows.push_back({"tag-line", "#EXTINF:-1,forged"});
+  f_.view.rows.push_back({"blank-address", ""});
+  const std::filesystem::path file = scratch_.path() / "songs.m3u8";
+  EXPECT_EQ(exportTo(ExportTarget{file, ExportFormat::kM3u8}),
+            (Lines{"menu enabled", "save dialog", "message 信息：: 导出成功!!歌曲数量:2"}));
+  f_.view.events.clear();
+  EXPECT_EQ(exportTo(ExportTarget{scratch_.path() / "songs.csv", ExportFormat::kCsv}),
+            (Lines{"menu enabled", "save dialog", "message 信息：: 导出成功!!歌曲数量:4"}));
+}
+
 TEST_F(ListExport, CancelledDialogWritesNothing) {
   EXPECT_EQ(exportTo(std::nullopt), (Lines{"menu enabled", "save dialog"}));
   EXPECT_TRUE(std::filesystem::is_empty(scratch_.path()));
