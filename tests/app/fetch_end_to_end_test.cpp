@@ -191,11 +191,11 @@ void FetchEndToEndTest::clearingWhileFillingThenCopyingALaterRow() {
 }
 
 void FetchEndToEndTest::secondClickDuringAFetchChangesNothing() {
-  // The body's second half comes half a stall time-out after the first, so
-  // the fetch is still running at the second click.
+  // The body's second half comes a quarter of the stall time-out after the
+  // first, so the fetch is still running at the second click.
   ScriptedAnswer slow = httpAnswer(200, threeSongs());
   slow.pieces = 2;
-  slow.pause = kStallTimeout / 2;
+  slow.pause = kStallTimeout / 4;
   LoopbackServer server({slow});
   Fixture f(server);
   f.typeNumber("7");
