@@ -37,6 +37,7 @@ stamp="$install/.built-by-$(cat "$0" "$toolchain" "$lock" | sha256sum | cut -c1-
 if ! $print_lock && [ -f "$stamp" ]; then exit 0; fi
 
 fail() { echo "windows-deps: $*" >&2; exit 1; }
+one_line() { paste -sd' ' -; }
 jobs=$(nproc)
 apt_dir="$prefix/apt"
 sources="$prefix/sources"
@@ -78,20 +79,21 @@ download() {
 # SHA-256, and only then unpacks it, Debian's patches applied, into
 # $sources/<package>. Prints the version.
 fetch_source() {
-  local package=$1 version dir="$sources/download" expected
+  local package=$1 version dir="$sources/download" expected sent listed
   local accepted
   accepted=$(locked_versions "$package")
   [ -n "$accepted" ] || fail "$lock accepts no version of $package"
   for version in $accepted; do
     download "$package" "$version" "$dir" || continue
     expected=$(awk -v p="$package" -v v="$version" '!/^#/ && $1 == p && $2 == v { print $3 "  " $4 }' "$lock")
-    if [ "$(cd "$dir" && ls | sort)" != "$(awk '{ print $2 }' <<<"$expected" | sort)" ]; then
-      fail "$package $version: the mirror sent the files" $(cd "$dir" && ls) \
-           "but $lock lists" $(awk '{ print $2 }' <<<"$expected")
-    fi
+    sent=$(find "$dir" -type f -printf '%f\n' | sort)
+    listed=$(awk '{ print $2 }' <<<"$expected" | sort)
+    [ "$sent" = "$listed" ] ||
+      fail "$package $version: the mirror sent the files $(one_line <<<"$sent")" \
+           "but $lock lists $(one_line <<<"$listed")"
     (cd "$dir" && sha256sum --check --quiet <<<"$expected" >&2) ||
       fail "$package $version: a file's SHA-256 differs from $lock; nothing was unpacked"
-    rm -rf "$sources/$package"
+    rm -rf "${sources:?}/$package"
     # --no-check: every file was checked against the lock above, which says
     # more than the .dsc's signature (whose keys are not installed here).
     dpkg-source --no-check --no-copy -x "$dir"/*.dsc "$sources/$package" >/dev/null ||
@@ -100,8 +102,8 @@ fetch_source() {
     echo "$version"
     return 0
   done
-  fail "no version of $package that $lock accepts ($(echo $accepted)) can be downloaded;" \
-       "the mirror serves $(echo $(served_versions "$package")). Check the newest with" \
+  fail "no version of $package that $lock accepts ($(one_line <<<"$accepted")) can be downloaded;" \
+       "the mirror serves $(served_versions "$package" | one_line). Check the newest with" \
        "scripts/windows-deps.sh --print-lock and add its lines to the lock."
 }
 
