@@ -21,6 +21,9 @@ using namespace std::chrono_literals;
 using Lines = std::vector<std::string>;
 
 const std::string kTarget = "/fcg-bin/cgi_playlist_xml.fcg?uin=";
+// The fetches' stall time-out; a test that waits for something else than a
+// stall allows a fraction of it.
+constexpr std::chrono::milliseconds kStallTimeout = 5s;
 const std::vector<SongRow> kOldRows = {{"old-one", "http://old/1"}, {"old-two", "http://old/2"}};
 
 std::string joined(const Lines& lines) {
@@ -59,7 +62,7 @@ struct Fixture {
 
   static PresenterSettings withServer(const LoopbackServer& server, PresenterSettings settings) {
     settings.fetch.urlPrefix = server.url(kTarget);
-    settings.fetch.http.stallTimeout = 5s;
+    settings.fetch.http.stallTimeout = kStallTimeout;
     return settings;
   }
 
@@ -460,8 +463,8 @@ TEST(WindowPresenter, ShutDownDuringAHungFetchIsPromptAndSilent) {
 
   const auto started = std::chrono::steady_clock::now();
   f.presenter.shutDown();
-  // Far inside the transfer's own time-outs: the shut-down cancelled it.
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+  // Far inside the stall time-out: the shut-down cancelled the transfer.
+  EXPECT_LT(std::chrono::steady_clock::now() - started, kStallTimeout / 2);
   EXPECT_FALSE(f.presenter.fetching());
 
   // Nothing reaches the window any more, whatever is still queued or clicked.
