@@ -1,9 +1,9 @@
 // MainWindow: the program's one window, drawn with Qt; the presenter's view.
 //
-// A fixed-size window (489 x 314 outside) centred on the primary screen, with
-// the title label, the number label and box, the fetch button, the result
-// list and the status bar at fixed client positions. Esc closes it from any
-// control; Enter and F1 mean nothing at window level.
+// A fixed-size window centred on the primary screen, with the title label,
+// the number label and box, the fetch button, the result list and the status
+// bar at fixed client positions, all as mainWindowForm() describes them. Esc
+// closes it from any control; Enter and F1 mean nothing at window level.
 //
 // It only draws and forwards: the user's actions come out as signals for the
 // presenter (see presenter_wiring.h), and the presenter drives it through
@@ -29,9 +29,6 @@ class MainWindow : public QWidget, public WindowView {
   Q_OBJECT
 
  public:
-  static constexpr int kOuterWidth = 489;
-  static constexpr int kOuterHeight = 314;
-
   explicit MainWindow(QWidget* parent = nullptr);
   ~MainWindow() override;
 
@@ -67,11 +64,11 @@ class MainWindow : public QWidget, public WindowView {
   ListMenu* listMenu() const { return listMenu_; }
 
  signals:
-  // 按钮1 was clicked.
+  // The fetch button was clicked.
   void fetchRequested();
-  // 编辑框1 gained the keyboard focus.
+  // The number box gained the keyboard focus.
   void numberBoxFocused();
-  // A right click in 超级列表框1, after the click has set the selection.
+  // A right click in the result list, after the click has set the selection.
   void listRightClicked();
   // The window is closing.
   void closing();
