@@ -12,13 +12,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 
-#include "app/gui_task_queue.h"
 #include "app/list_menu.h"
 #include "app/number_box.h"
 #include "app/qt_text.h"
@@ -42,7 +42,17 @@ QSize outerSize() {
 MainWindow::MainWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      guiTasks_(new GuiTaskQueue(this)) {
+      // Timers belong to the GUI thread: a queued invocation reaches it from
+      // any thread, and is dropped if the window is gone by then. It carries
+      // no data of ours, only the slot's name.
+      guiTasks_(
+          [this] { QMetaObject::invokeMethod(this, "runTasksWhenIdle", Qt::QueuedConnection); }) {
+  // A zero-interval timer fires once the event loop has nothing else to do.
+  idleTasks_.setSingleShot(true);
+  idleTasks_.setInterval(0);
+  connect(&idleTasks_, &QTimer::timeout, this, [this] {
+    if (guiTasks_.runNext()) idleTasks_.start();
+  });
   setWindowTitle(toQString(mainWindowForm().title));
   setWindowIcon(applicationIcon());
   // Until the window manager tells its frame size the client area takes the
@@ -180,8 +190,10 @@ bool MainWindow::event(QEvent* event) {
   return QWidget::event(event);
 }
 
+void MainWindow::runTasksWhenIdle() { idleTasks_.start(); }
+
 RunOnGuiThread MainWindow::guiThreadRunner() {
-  return [tasks = guiTasks_](std::function<void()> task) { tasks->post(std::move(task)); };
+  return [tasks = &guiTasks_](std::function<void()> task) { tasks->post(std::move(task)); };
 }
 
 Text MainWindow::numberBoxText() const { return toText(numberBox_->text()); }

@@ -10,12 +10,13 @@
 // WindowView, on the GUI thread only.
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
 
+#include "presenter/gui_task_queue.h"
 #include "presenter/window_presenter.h"
 #include "presenter/window_view.h"
 
-class GuiTaskQueue;
 class QIcon;
 class QLabel;
 class QPushButton;
@@ -35,9 +36,10 @@ class MainWindow : public QWidget, public WindowView {
   // The program's icon at every size it is drawn in.
   static QIcon applicationIcon();
 
-  // The presenter's way onto the GUI thread: a queued invocation on this
-  // window. Tasks still queued when the window goes are dropped; a worker
-  // that calls it must be joined before then.
+  // The presenter's way onto the GUI thread: tasks wait in a GuiTaskQueue, a
+  // queued invocation on this window wakes the GUI thread, and each task runs
+  // when the event loop is idle. Tasks still queued when the window goes are
+  // dropped; a worker that calls it must be joined before then.
   RunOnGuiThread guiThreadRunner();
 
   // WindowView
@@ -73,6 +75,9 @@ class MainWindow : public QWidget, public WindowView {
   // The window is closing.
   void closing();
 
+ private slots:
+  void runTasksWhenIdle();
+
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -84,7 +89,8 @@ class MainWindow : public QWidget, public WindowView {
   void centreOnPrimaryScreen();
   void fitFrameOnce();
 
-  GuiTaskQueue* guiTasks_ = nullptr;
+  GuiTaskQueue guiTasks_;
+  QTimer idleTasks_;  // runs the next waiting task once the event loop is idle
   QLabel* titleLabel_ = nullptr;
   QLabel* numberLabel_ = nullptr;
   StatusBar* statusBar_ = nullptr;

@@ -23,9 +23,11 @@ namespace {
 
 using namespace win32_ids;
 
-// Tasks are waiting (see GuiTaskQueue).
+// The task queue's wake-up: tasks are waiting. The message loop runs them
+// once its queue is empty (after input and painting).
 constexpr UINT kTasksWaiting = WM_APP + 1;
-// Runs waiting tasks while a modal loop has the thread.
+// Runs waiting tasks while a modal loop (a menu, a message box, a drag of the
+// caption), which the program does not run itself, has the thread.
 constexpr UINT_PTR kTaskTimer = 1;
 constexpr UINT_PTR kNumberBoxSubclass = 1;
 
@@ -112,7 +114,8 @@ std::unique_ptr<MainWindow> MainWindow::create(HINSTANCE instance) {
                   CW_USEDEFAULT, CW_USEDEFAULT, form.outerSize.width, form.outerSize.height,
                   nullptr, nullptr, instance, self.get());
   if (self->window_ == nullptr) return nullptr;
-  self->tasks_ = std::make_unique<GuiTaskQueue>(self->window_, kTasksWaiting);
+  self->tasks_ = std::make_unique<GuiTaskQueue>(
+      [window = self->window_] { PostMessageW(window, kTasksWaiting, 0, 0); });
   if (!self->createControls()) return nullptr;
   self->dpi_ = dpi::ofWindow(self->window_);
   self->placeOnScreen();
@@ -292,12 +295,13 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_TIMER:
       if (wParam != kTaskTimer) break;
-      if (!tasks_->runNext()) KillTimer(window_, kTaskTimer);
+      // A tick comes only every 10 ms: it runs every task waiting by then
+      // (each batch from the worker is one), not those they post.
+      if (!tasks_->runWaiting()) KillTimer(window_, kTaskTimer);
       return 0;
     case WM_DESTROY:
       KillTimer(window_, kTaskTimer);
       if (events_.closing) events_.closing();
-      tasks_->close();
       PostQuitMessage(0);
       return 0;
     case WM_NCDESTROY:

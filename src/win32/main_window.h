@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "presenter/gui_task_queue.h"
 #include "presenter/window_presenter.h"
 #include "presenter/window_view.h"
-#include "win32/gui_task_queue.h"
 
 class MainWindow final : public WindowView {
  public:

@@ -1,20 +1,19 @@
-#include "win32/gui_task_queue.h"
+#include "presenter/gui_task_queue.h"
 
 #include <utility>
 
-GuiTaskQueue::GuiTaskQueue(HWND window, UINT wakeMessage) : window_(window), wakeMessage_(wakeMessage) {}
+GuiTaskQueue::GuiTaskQueue(std::function<void()> wake) : wake_(std::move(wake)) {}
 
 void GuiTaskQueue::post(std::function<void()> task) {
   bool wasEmpty = false;
   {
     std::lock_guard lock(mutex_);
-    if (closed_) return;
     wasEmpty = tasks_.empty();
     tasks_.push_back(std::move(task));
   }
   // One wake-up per run of tasks: the GUI thread keeps going until the queue
-  // is empty.
-  if (wasEmpty) PostMessageW(window_, wakeMessage_, 0, 0);
+  // is empty, and an empty queue is seen under the same lock as this push.
+  if (wasEmpty) wake_();
 }
 
 bool GuiTaskQueue::runNext() {
@@ -29,11 +28,13 @@ bool GuiTaskQueue::runNext() {
   return true;
 }
 
-void GuiTaskQueue::close() {
-  std::deque<std::function<void()>> dropped;
+bool GuiTaskQueue::runWaiting() {
+  std::size_t waiting = 0;
   {
     std::lock_guard lock(mutex_);
-    closed_ = true;
-    dropped.swap(tasks_);
+    waiting = tasks_.size();
   }
+  // Only this thread takes tasks out: each of these runNext() finds one.
+  for (std::size_t task = 0; task < waiting; ++task) runNext();
+  return waiting > 0;
 }
