@@ -84,18 +84,23 @@ void WindowPresenter::post(std::function<void(WindowPresenter&)> step) {
 
 void WindowPresenter::receiveRows(std::vector<PendingRow> rows) {
   if (!fetching_) return;
-  // Rows still waiting mean a slice is on its way, and it takes these too:
-  // one here as well would put two slices between the same two turns of the
-  // event loop.
+  // Rows already waiting mean a slice is on its way, and it takes these too.
+  // Otherwise one is posted rather than run here: it then comes after every
+  // batch posted meanwhile and takes them all in one insertion, and no turn
+  // of the event loop runs two slices.
   const bool sliceOnItsWay = !pending_.empty();
   pending_.push_back(std::move(rows));
-  if (!sliceOnItsWay) applySlice();
+  if (!sliceOnItsWay) postSlice();
 }
 
 void WindowPresenter::receiveOutcome(const FetchOutcome& outcome) {
   if (!fetching_) return;
   outcome_ = outcome;
   if (pending_.empty()) finish(outcome);  // else the last slice shows it
+}
+
+void WindowPresenter::postSlice() {
+  post([](WindowPresenter& presenter) { presenter.applySlice(); });
 }
 
 void WindowPresenter::applySlice() {
@@ -126,7 +131,7 @@ void WindowPresenter::applySlice() {
     view_.setStatusText(lastStatus);
   }
   if (!pending_.empty()) {
-    post([](WindowPresenter& presenter) { presenter.applySlice(); });
+    postSlice();
   } else if (outcome_) {
     finish(*outcome_);
   }

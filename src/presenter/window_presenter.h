@@ -120,6 +120,7 @@ class WindowPresenter : private FetchObserver {
   // GUI side.
   void receiveRows(std::vector<PendingRow> rows);
   void receiveOutcome(const FetchOutcome& outcome);
+  void postSlice();
   void applySlice();
   void finish(const FetchOutcome& outcome);
   void copyCell(int column);
