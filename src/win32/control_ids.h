@@ -17,14 +17,4 @@ enum Control : int {
   kSongList,
 };
 
-// The list menu's items, as WM_COMMAND identifiers.
-enum MenuCommand : int {
-  kCopyTitleSinger = 201,
-  kCopyAddress = 202,
-  kClearAll = 203,
-  // below the separator
-  kOpenAddress = 204,
-  kExportList = 205,
-};
-
 }  // namespace win32_ids

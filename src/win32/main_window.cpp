@@ -36,18 +36,6 @@ constexpr DWORD kWindowExStyle = WS_EX_CONTROLPARENT;
 
 constexpr COLORREF kTitleColour = RGB(255, 0, 0);
 
-// The list menu's items carry identifiers in the menu's order, separators
-// left out, from kCopyTitleSinger on; TrackPopupMenu returns 0 for no item.
-// The same identifiers arrive as WM_COMMAND.
-ListMenuChoice listMenuChoice(int command) {
-  int id = kCopyTitleSinger;
-  for (const ListMenuEntry& entry : mainWindowForm().listMenu) {
-    if (entry.isSeparator()) continue;
-    if (id++ == command) return entry.choice;
-  }
-  return ListMenuChoice::kNone;
-}
-
 // The longest path Windows takes, \\?\ names included.
 constexpr std::size_t kLongestPath = 32768;
 
@@ -325,12 +313,8 @@ void MainWindow::onCommand(int id, int code) {
     case IDCANCEL:
       closeOnEsc();
       break;
-    default: {
-      // A list-menu command; anything else (IDOK from Enter among them) does nothing.
-      const ListMenuChoice choice = listMenuChoice(id);
-      if (choice != ListMenuChoice::kNone && code == 0 && events_.menuCommand) events_.menuCommand(choice);
+    default:  // IDOK from Enter among them: nothing
       break;
-    }
   }
 }
 
@@ -415,16 +399,19 @@ void MainWindow::deleteAllRows() {
   ListView_DeleteAllItems(songList_);
 }
 
+// Each item's identifier is its position in the menu plus one:
+// TrackPopupMenu returns 0 when nothing was chosen.
 ListMenuChoice MainWindow::popUpListMenu(bool itemsEnabled) {
+  const std::vector<ListMenuEntry>& entries = mainWindowForm().listMenu;
   const HMENU menu = CreatePopupMenu();
   if (menu == nullptr) return ListMenuChoice::kNone;
   const UINT state = MF_STRING | (itemsEnabled ? MF_ENABLED : MF_GRAYED);
-  UINT_PTR id = kCopyTitleSinger;
-  for (const ListMenuEntry& entry : mainWindowForm().listMenu) {
+  for (std::size_t position = 0; position < entries.size(); ++position) {
+    const ListMenuEntry& entry = entries[position];
     if (entry.isSeparator()) {
       AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     } else {
-      AppendMenuW(menu, state, id++, toWide(entry.text).c_str());
+      AppendMenuW(menu, state, position + 1, toWide(entry.text).c_str());
     }
   }
 
@@ -433,11 +420,12 @@ ListMenuChoice MainWindow::popUpListMenu(bool itemsEnabled) {
   const int offset = layout::scaled(mainWindowForm().listMenuOffset, dpi_);
   // A popup closes on a click elsewhere only while its owner is in front.
   SetForegroundWindow(window_);
-  const int chosen =
-      static_cast<int>(TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY,
-                                      at.x + offset, at.y + offset, 0, window_, nullptr));
+  const auto chosen = static_cast<std::size_t>(TrackPopupMenu(
+      menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY,
+      at.x + offset, at.y + offset, 0, window_, nullptr));
   DestroyMenu(menu);
-  return listMenuChoice(chosen);
+  return chosen >= 1 && chosen <= entries.size() ? entries[chosen - 1].choice
+                                                 : ListMenuChoice::kNone;
 }
 
 bool MainWindow::openAddress(const std::string& url) {

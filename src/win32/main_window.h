@@ -26,8 +26,7 @@ class MainWindow final : public WindowView {
     std::function<void()> fetchClicked;
     std::function<void()> numberBoxFocused;
     std::function<void()> listRightClicked;
-    std::function<void(ListMenuChoice)> menuCommand;  // a list-menu command as a message
-    std::function<void()> closing;                    // before the controls go
+    std::function<void()> closing;  // before the controls go
   };
 
   // Creates the window and its controls, not yet shown; nullptr when Windows
