@@ -51,7 +51,7 @@ MainWindow::MainWindow(QWidget* parent)
   idleTasks_.setSingleShot(true);
   idleTasks_.setInterval(0);
   connect(&idleTasks_, &QTimer::timeout, this, [this] {
-    if (guiTasks_.runNext()) idleTasks_.start();
+    if (guiTasks_.runWaiting()) idleTasks_.start();
   });
   setWindowTitle(toQString(mainWindowForm().title));
   setWindowIcon(applicationIcon());

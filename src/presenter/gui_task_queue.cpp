@@ -16,25 +16,12 @@ void GuiTaskQueue::post(std::function<void()> task) {
   if (wasEmpty) wake_();
 }
 
-bool GuiTaskQueue::runNext() {
-  std::function<void()> task;
-  {
-    std::lock_guard lock(mutex_);
-    if (tasks_.empty()) return false;
-    task = std::move(tasks_.front());
-    tasks_.pop_front();
-  }
-  task();
-  return true;
-}
-
 bool GuiTaskQueue::runWaiting() {
-  std::size_t waiting = 0;
+  std::deque<std::function<void()>> waiting;
   {
     std::lock_guard lock(mutex_);
-    waiting = tasks_.size();
+    waiting.swap(tasks_);
   }
-  // Only this thread takes tasks out: each of these runNext() finds one.
-  for (std::size_t task = 0; task < waiting; ++task) runNext();
-  return waiting > 0;
+  for (std::function<void()>& task : waiting) task();
+  return !waiting.empty();
 }

@@ -21,7 +21,7 @@ int runMessageLoop(MainWindow& window) {
       TranslateMessage(&message);
       DispatchMessageW(&message);
     }
-    if (!window.runNextTask()) WaitMessage();
+    if (!window.runWaitingTasks()) WaitMessage();
   }
 }
 

@@ -283,8 +283,6 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_TIMER:
       if (wParam != kTaskTimer) break;
-      // A tick comes only every 10 ms: it runs every task waiting by then
-      // (each batch from the worker is one), not those they post.
       if (!tasks_->runWaiting()) KillTimer(window_, kTaskTimer);
       return 0;
     case WM_DESTROY:

@@ -45,8 +45,8 @@ class MainWindow final : public WindowView {
   // The message loop's part: true when `message` was handled here (keyboard
   // navigation, Esc, the inert Enter, the task queue's wake-up).
   bool preTranslate(MSG& message);
-  // The message loop's idle moment: runs one waiting task.
-  bool runNextTask() { return tasks_ && tasks_->runNext(); }
+  // The message loop's idle moment: runs the tasks waiting; false when none was.
+  bool runWaitingTasks() { return tasks_ && tasks_->runWaiting(); }
 
   // WindowView
   Text numberBoxText() const override;

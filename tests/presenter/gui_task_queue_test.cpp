@@ -12,45 +12,31 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(GuiTaskQueue, WakesWhenItStopsBeingEmptyAndRunsInOrder) {
+// What a task posts waits for the next idle moment: a slice that posts the
+// next must not keep one turn of the event loop going.
+TEST(GuiTaskQueue, RunsWhatWaitsInOrderAndWakesWhenItStopsBeingEmpty) {
   int wakes = 0;
   std::vector<int> ran;
   GuiTaskQueue queue([&wakes] { ++wakes; });
-  queue.post([&ran] { ran.push_back(1); });
-  queue.post([&] {
-    ran.push_back(2);
-    // Posted while the GUI thread runs the last task: the queue was empty.
-    queue.post([&ran] { ran.push_back(3); });
-  });
-  EXPECT_EQ(wakes, 1) << "one wake-up for a run of tasks";
-  while (queue.runNext()) {
-  }
-  EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
-  EXPECT_EQ(wakes, 2);
-  queue.post([] {});
-  EXPECT_EQ(wakes, 3);
-}
-
-// A timer tick inside a modal loop runs what waits then; a task that posts
-// again (a slice with rows left) must not keep the tick going.
-TEST(GuiTaskQueue, RunWaitingLeavesWhatTheTasksPostForTheNextTurn) {
-  GuiTaskQueue queue([] {});
-  std::vector<int> ran;
   queue.post([&] {
     ran.push_back(1);
     queue.post([&ran] { ran.push_back(3); });
   });
   queue.post([&ran] { ran.push_back(2); });
+  EXPECT_EQ(wakes, 1) << "one wake-up for a run of tasks";
   EXPECT_TRUE(queue.runWaiting());
   EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+  EXPECT_EQ(wakes, 2) << "the task posted while the queue was empty";
   EXPECT_TRUE(queue.runWaiting());
   EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
   EXPECT_FALSE(queue.runWaiting());
+  queue.post([] {});
+  EXPECT_EQ(wakes, 3);
 }
 
 // The GUI thread as a window runs it: asleep until woken, then running tasks
-// until none is left. A wake-up lost between a post and the last runNext()
-// leaves tasks waiting with the GUI thread asleep.
+// until none is left. A wake-up lost between a post and the last
+// runWaiting() leaves tasks waiting with the GUI thread asleep.
 TEST(GuiTaskQueue, NoPostFromAnotherThreadGoesUnheard) {
   std::mutex mutex;
   std::condition_variable wakeUp;
@@ -75,7 +61,7 @@ TEST(GuiTaskQueue, NoPostFromAnotherThreadGoesUnheard) {
     if (!wakeUp.wait_for(lock, 10s, [&woken] { return woken; })) break;
     woken = false;
     lock.unlock();
-    while (queue.runNext()) {
+    while (queue.runWaiting()) {
     }
   }
   worker.join();
