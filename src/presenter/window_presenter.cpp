@@ -123,6 +123,7 @@ void WindowPresenter::applySlice() {
     }
     if (settings_.clock() - start >= settings_.sliceLength) break;
   }
+  // The rest of a batch cut short waits for the next slice.
   if (taken > 0) pending_.front().erase(pending_.front().begin(), pending_.front().begin() + taken);
 
   if (!rows.empty()) {
