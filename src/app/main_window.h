@@ -37,9 +37,10 @@ class MainWindow : public QWidget, public WindowView {
   static QIcon applicationIcon();
 
   // The presenter's way onto the GUI thread: tasks wait in a GuiTaskQueue, a
-  // queued invocation on this window wakes the GUI thread, and each task runs
-  // when the event loop is idle. Tasks still queued when the window goes are
-  // dropped; a worker that calls it must be joined before then.
+  // queued invocation on this window wakes the GUI thread, and the tasks
+  // waiting run each time the event loop is idle. Tasks still queued when
+  // the window goes are dropped; a worker that calls it must be joined
+  // before then.
   RunOnGuiThread guiThreadRunner();
 
   // WindowView
@@ -90,7 +91,7 @@ class MainWindow : public QWidget, public WindowView {
   void fitFrameOnce();
 
   GuiTaskQueue guiTasks_;
-  QTimer idleTasks_;  // runs the next waiting task once the event loop is idle
+  QTimer idleTasks_;  // runs the waiting tasks once the event loop is idle
   QLabel* titleLabel_ = nullptr;
   QLabel* numberLabel_ = nullptr;
   StatusBar* statusBar_ = nullptr;
