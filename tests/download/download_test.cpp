@@ -15,6 +15,7 @@
 
 #include "common/utf8_path.h"
 #include "download/small_disk.h"
+#include "download/symbolic_link.h"
 #include "support/scratch_folder.h"
 #include "support/song_server.h"
 
@@ -441,9 +442,12 @@ std::vector<Row> rows(std::uint16_t closedPort) {
 std::optional<std::string> setUp(const Row& row, const fs::path& folder) {
   for (const auto& [name, bytes] : row.before) writeAll(folder / pathFromUtf8(name), bytes);
   for (const auto& [name, target] : row.links) {
-    std::error_code error;
-    fs::create_symlink(target, folder / name, error);
-    if (error) return "cannot make a symbolic link here: " + error.message();
+    const fs::path link = folder / pathFromUtf8(name);
+    if (const auto failure = makeSymbolicLink(pathFromUtf8(target), link)) {
+      return "cannot make a symbolic link here: " + *failure;
+    }
+    // Wine's call says yes and makes nothing.
+    if (!fs::exists(link)) return "the system made no symbolic link";
   }
   return std::nullopt;
 }
