@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev libgl-dev
   libcurl4-openssl-dev libpcre2-dev libicu-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  python3 fonts-wqy-microhei
+  python3 fonts-wqy-microhei curl
   clang libclang-rt-14-dev
   dpkg-dev file scdoc
   xvfb dbus-bin at-spi2-core python3-pyatspi
