@@ -145,10 +145,15 @@ std::string safeName(std::string_view name, std::size_t number, NameLimit limit,
 
   std::string safe = withSafeCharacters(name);
   removeTrailingDotsAndSpaces(safe);
-  if (const std::size_t device = deviceNameLength(safe); device > 0) safe.insert(device, "_");
+  if (const std::size_t device = deviceNameLength(safe); device > 0) {
+    safe.insert(safe.begin() + static_cast<std::ptrdiff_t>(device), '_');
+  }
   safe = cutTo(safe, room, limit.unit);
   removeTrailingDotsAndSpaces(safe);
-  if (safe.empty() || !staysInFolder(safe)) safe = "歌曲" + std::to_string(number);
+  if (safe.empty() || !staysInFolder(safe)) {
+    safe = "歌曲";
+    safe += std::to_string(number);
+  }
   return safe;
 }
 
