@@ -177,7 +177,8 @@ class DownloadObserver {
   }
 };
 
-// Stops a download from any thread.
+// Stops a download from any thread. One object per download: once
+// cancelled it stays so.
 class DownloadCancel {
  public:
   DownloadCancel() = default;
