@@ -4,9 +4,9 @@
 #include <system_error>
 #include <utility>
 
+#include "common/song_address.h"
 #include "common/utf8_path.h"
 #include "export/atomic_file.h"
-#include "presenter/song_address.h"
 #include "presenter/status_texts.h"
 #include "regex/regex_object.h"
 
