@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "cli/cli_download.h"
 #include "cli/cli_options.h"
 #include "cli/song_document.h"
 #include "common/gbk.h"
@@ -93,40 +94,59 @@ class Destination {
   AtomicFile file_;
 };
 
-// Fetches every account of `options` into its document; the exit status.
-int fetchAll(const CliOptions& options, RegexObject& regex, const FetchSettings& settings,
-             std::ostream& out, std::ostream& err) {
+// The listed songs as a download takes them: named as the list's first
+// column, in UTF-8.
+void addForDownload(const AccountSongs& account, std::vector<DownloadSong>& songs) {
+  for (Song song : account.songs) {
+    const SongRow row = songRow(std::move(song));
+    songs.push_back({gbkToUtf8(row[0]), gbkToUtf8(row[1])});
+  }
+}
+
+// What listing the accounts ended with.
+struct Listing {
+  int status = kExitAllFetched;
+  bool ended = false;               // nothing may follow: a write failed, or no document
+  std::vector<DownloadSong> songs;  // every song listed, in order
+};
+
+// Fetches every account of `options` into its document.
+Listing fetchAll(const CliOptions& options, RegexObject& regex, const FetchSettings& settings,
+                 std::ostream& out, std::ostream& err) {
   const bool toFile = options.output.has_value();
   SongDocument document(options.format, toFile);
   Destination destination(out, err, options.output);
   std::string held = document.start();
   bool anyFetched = false;
   bool anyFailed = false;
+  Listing listing;
   for (const std::string& argument : options.accounts) {
     const AccountSongs account = fetchAccount(argument, regex, settings, err);
     const bool failed = account.outcome.kind == FetchOutcome::Kind::kFailed;
     anyFailed = anyFailed || failed;
     anyFetched = anyFetched || !failed;
     held += document.forAccount(account);
+    if (options.downloadFolder) addForDownload(account, listing.songs);
     // The file is not touched before an account has been fetched, so that a
     // run in which every fetch failed leaves it as it was. Until then it holds
     // no more than the start and the failed accounts' JSON entries.
     if (toFile && !anyFetched) continue;
     // A write that fails ends the run: nobody would see the later accounts.
-    if (!destination.write(held)) return kExitFailed;
+    if (!destination.write(held)) return {kExitFailed, true, {}};
     held.clear();
   }
   held += document.finish();
   if (toFile && !anyFetched) {
     tell(err, std::string(kProgram) + ": no account was fetched, " + utf8FromPath(*options.output) +
                   " is left as it was");
-    return kExitFailed;
+    return {kExitFailed, true, {}};
   }
-  if (!destination.write(held) || !destination.finish()) return kExitFailed;
+  if (!destination.write(held) || !destination.finish()) return {kExitFailed, true, {}};
   if (const std::size_t leftOut = document.songsLeftOut(); leftOut > 0) {
     tell(err, "M3U8:略去" + std::to_string(leftOut) + "首地址无效的歌曲");
   }
-  return anyFailed ? kExitFailed : kExitAllFetched;
+  listing.status = anyFailed ? kExitFailed : kExitAllFetched;
+  return listing;
 }
 
 // Help and version: a dead standard output is a failure here too.
@@ -139,7 +159,8 @@ int print(std::string_view text, std::ostream& out, std::ostream& err) {
 }  // namespace
 
 int runCli(const std::vector<std::string>& arguments, RegexObject& regex,
-           const FetchSettings& settings, std::ostream& out, std::ostream& err) {
+           const FetchSettings& settings, std::ostream& out, std::ostream& err,
+           const DownloadSurroundings& download) {
   const CliOptions options = parseCommandLine(arguments);
   switch (options.action) {
     case CliOptions::Action::kHelp:
@@ -153,5 +174,9 @@ int runCli(const std::vector<std::string>& arguments, RegexObject& regex,
     case CliOptions::Action::kFetch:
       break;
   }
-  return fetchAll(options, regex, settings, out, err);
+  const Listing listing = fetchAll(options, regex, settings, out, err);
+  if (listing.ended || !options.downloadFolder) return listing.status;
+  const bool allSaved =
+      downloadListed(listing.songs, *options.downloadFolder, options.jobs, download, err);
+  return allSaved ? listing.status : kExitFailed;
 }

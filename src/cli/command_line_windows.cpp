@@ -1,15 +1,13 @@
-#include "cli/command_line.h"
-
-#include <windows.h>
-
 #include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include <cstdio>
 #include <memory>
 #include <string_view>
 
+#include "cli/command_line.h"
 #include "common/windows_text.h"
 
 namespace {
@@ -36,4 +34,16 @@ std::vector<std::string> programArguments(int, char*[]) {
 void prepareStandardOutput() {
   std::fflush(stdout);
   _setmode(_fileno(stdout), _O_BINARY);
+}
+
+// Windows 10 and later consoles take escape sequences once asked to; an
+// older one is cleared with spaces.
+ProgressDisplay standardErrorDisplay() {
+  const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+  DWORD mode = 0;
+  if (error == INVALID_HANDLE_VALUE || !GetConsoleMode(error, &mode))
+    return ProgressDisplay::kLines;
+  if (SetConsoleMode(error, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING))
+    return ProgressDisplay::kRedrawn;
+  return ProgressDisplay::kRedrawnPadded;
 }
