@@ -139,6 +139,14 @@ def main():
     return 1 if FAILURES else 0
 
 
+def program_path(command, path):
+    """`path` as the program reads it: under Wine through its drive Z:, which
+    is the root of the Linux file system."""
+    if command[0] != "bash":
+        return path
+    return "Z:" + path.replace("/", "\\")
+
+
 def run_downloads(command, env, scratch):
     cases = [
         # account, files expected, last line, exit status
@@ -147,7 +155,7 @@ def run_downloads(command, env, scratch):
     ]
     for account, files, summary, status in cases:
         folder = os.path.join(scratch, "account " + account, "songs")
-        done = subprocess.run(command + [account, "--download", folder], env=env,
+        done = subprocess.run(command + [account, "--download", program_path(command, folder)], env=env,
                               capture_output=True, timeout=120)
         err = done.stderr.decode("utf-8", "replace").replace("\r\n", "\n")
         what = f"account {account}: "
