@@ -1,13 +1,15 @@
+#include "cli/command_line.h"
+
+#include <windows.h>
+
 #include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
-#include <windows.h>
 
 #include <cstdio>
 #include <memory>
 #include <string_view>
 
-#include "cli/command_line.h"
 #include "common/windows_text.h"
 
 namespace {
