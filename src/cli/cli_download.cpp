@@ -32,8 +32,8 @@ class ProgressReport : public DownloadObserver {
   void progressed(std::span<const SongProgress> moved, const DownloadTotals& totals) override {
     progress_.moved(moved);
     if (display_ == ProgressDisplay::kLines) return;
-    const std::string line = downloadProgressLine(totals, progress_.fraction(),
-                                                  progress_.timeLeft(totals.bytesPerSecond));
+    const Utf8 line = downloadProgressLine(totals, progress_.fraction(),
+                                           progress_.timeLeft(totals.bytesPerSecond));
     err_ << redrawnLine(line, display_, columnsShown_) << std::flush;
   }
 
@@ -43,11 +43,12 @@ class ProgressReport : public DownloadObserver {
     if (result.outcome == SongOutcome::kCancelled) return;
     const bool failed = !songFailureReason(result).empty();
     if (display_ != ProgressDisplay::kLines && !failed) return;
-    tell(songFinishedLine(songs_[index].name, result));
+    // The core's names are UTF-8 (download_song.h).
+    tell(songFinishedLine(Utf8(songs_[index].name), result));
   }
 
   // A whole line, in place of the progress line on a terminal.
-  void tell(std::string_view line) {
+  void tell(const Utf8& line) {
     if (display_ == ProgressDisplay::kLines) {
       err_ << withControlsAsSpaces(line) << '\n' << std::flush;
     } else {
@@ -66,10 +67,10 @@ class ProgressReport : public DownloadObserver {
 
 }  // namespace
 
-std::string redrawnLine(std::string_view line, ProgressDisplay display, std::size_t& columnsShown) {
+std::string redrawnLine(const Utf8& line, ProgressDisplay display, std::size_t& columnsShown) {
   std::string shown = "\r" + withControlsAsSpaces(line);
   if (display == ProgressDisplay::kRedrawnPadded) {
-    const std::size_t columns = columnsOf(line);
+    const std::size_t columns = columnsOf(line.view());
     if (columns < columnsShown) shown.append(columnsShown - columns, ' ');
     columnsShown = columns;
   } else {
@@ -84,8 +85,8 @@ bool downloadListed(const std::vector<DownloadSong>& songs, const std::filesyste
   std::filesystem::create_directories(folder, error);
   if (error || !std::filesystem::is_directory(folder)) {
     const std::string why = error ? error.message() : "not a folder";
-    err << withControlsAsSpaces("mernalt-lirvane-cli: cannot create " + utf8FromPath(folder) +
-                                ": " + why)
+    err << withControlsAsSpaces(
+               Utf8("mernalt-lirvane-cli: cannot create " + utf8FromPath(folder) + ": " + why))
         << '\n'
         << std::flush;
     return false;

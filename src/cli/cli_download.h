@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/interrupt.h"
+#include "common/utf8.h"
 #include "download/download.h"
 
 // How standard error shows a download's progress.
@@ -48,4 +49,4 @@ bool downloadListed(const std::vector<DownloadSong>& songs, const std::filesyste
 // with its control characters as spaces, then ESC [K (kRedrawn), or as many
 // spaces as the line before took more columns (kRedrawnPadded, which keeps
 // the count in `columnsShown`). Characters from U+1100 on take two columns.
-std::string redrawnLine(std::string_view line, ProgressDisplay display, std::size_t& columnsShown);
+std::string redrawnLine(const Utf8& line, ProgressDisplay display, std::size_t& columnsShown);

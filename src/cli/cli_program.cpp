@@ -20,8 +20,8 @@ constexpr std::string_view kProgram = "mernalt-lirvane-cli";
 
 // One line on standard error. An account or a path can carry control
 // characters, which would act on the terminal, so they become spaces.
-void tell(std::ostream& err, std::string_view utf8) {
-  err << withControlsAsSpaces(utf8) << '\n' << std::flush;
+void tell(std::ostream& err, const Utf8& line) {
+  err << withControlsAsSpaces(line) << '\n' << std::flush;
 }
 
 // Keeps what one fetch reports. Runs on the calling thread: no lock needed.
@@ -65,10 +65,10 @@ class Destination {
   bool write(std::string_view piece) {
     if (!path_) {
       if (out_ << piece << std::flush) return true;
-      tell(err_, std::string(kProgram) + ": cannot write to standard output");
+      tell(err_, Utf8(std::string(kProgram) + ": cannot write to standard output"));
       return false;
     }
-    std::optional<std::string> failure;
+    std::optional<Utf8> failure;
     if (!file_.isOpen()) failure = file_.open(*path_);
     if (!failure) failure = file_.append(piece);
     return !failure || cannotWriteFile(*failure);
@@ -77,14 +77,14 @@ class Destination {
   // Makes what was written the file's content; true for standard output.
   bool finish() {
     if (!path_) return true;
-    const std::optional<std::string> failure = file_.commit();
+    const std::optional<Utf8> failure = file_.commit();
     return !failure || cannotWriteFile(*failure);
   }
 
  private:
-  bool cannotWriteFile(const std::string& why) {
+  bool cannotWriteFile(const Utf8& why) {
     file_.abandon();
-    tell(err_, std::string(kProgram) + ": cannot write " + utf8FromPath(*path_) + ": " + why);
+    tell(err_, Utf8(std::string(kProgram) + ": cannot write " + utf8FromPath(*path_) + ": ") + why);
     return false;
   }
 
@@ -99,7 +99,7 @@ class Destination {
 void addForDownload(const AccountSongs& account, std::vector<DownloadSong>& songs) {
   for (Song song : account.songs) {
     const SongRow row = songRow(std::move(song));
-    songs.push_back({gbkToUtf8(row[0]), gbkToUtf8(row[1])});
+    songs.push_back({gbkToUtf8(row[0]).str(), gbkToUtf8(row[1]).str()});
   }
 }
 
@@ -137,13 +137,13 @@ Listing fetchAll(const CliOptions& options, RegexObject& regex, const FetchSetti
   }
   held += document.finish();
   if (toFile && !anyFetched) {
-    tell(err, std::string(kProgram) + ": no account was fetched, " + utf8FromPath(*options.output) +
-                  " is left as it was");
+    tell(err, Utf8(std::string(kProgram) + ": no account was fetched, " +
+                   utf8FromPath(*options.output) + " is left as it was"));
     return {kExitFailed, true, {}};
   }
   if (!destination.write(held) || !destination.finish()) return {kExitFailed, true, {}};
   if (const std::size_t leftOut = document.songsLeftOut(); leftOut > 0) {
-    tell(err, "M3U8:略去" + std::to_string(leftOut) + "首地址无效的歌曲");
+    tell(err, Utf8("M3U8:略去" + std::to_string(leftOut) + "首地址无效的歌曲"));
   }
   listing.status = anyFailed ? kExitFailed : kExitAllFetched;
   return listing;
@@ -152,7 +152,7 @@ Listing fetchAll(const CliOptions& options, RegexObject& regex, const FetchSetti
 // Help and version: a dead standard output is a failure here too.
 int print(std::string_view text, std::ostream& out, std::ostream& err) {
   if (out << text << std::flush) return kExitAllFetched;
-  tell(err, std::string(kProgram) + ": cannot write to standard output");
+  tell(err, Utf8(std::string(kProgram) + ": cannot write to standard output"));
   return kExitFailed;
 }
 
@@ -168,7 +168,7 @@ int runCli(const std::vector<std::string>& arguments, RegexObject& regex,
     case CliOptions::Action::kVersion:
       return print(std::string(kProgram) + ' ' + LIRVANE_VERSION + '\n', out, err);
     case CliOptions::Action::kBadUsage:
-      tell(err, std::string(kProgram) + ": " + options.problem);
+      tell(err, Utf8(std::string(kProgram) + ": " + options.problem));
       err << usageLines() << "Run " << kProgram << " --help for more.\n" << std::flush;
       return kExitBadUsage;
     case CliOptions::Action::kFetch:

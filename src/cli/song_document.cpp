@@ -11,9 +11,9 @@ namespace {
 
 std::string tsvField(const Text& gbk) { return withControlsAsSpaces(gbkToUtf8(gbk)); }
 
-std::string jsonString(const std::string& utf8) {
+std::string jsonString(const Utf8& text) {
   std::string out = "\"";
-  for (char c : utf8) {
+  for (char c : text.view()) {
     const auto byte = static_cast<unsigned char>(c);
     if (c == '"' || c == '\\') {
       out += '\\';

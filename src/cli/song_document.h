@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/utf8.h"
 #include "playlist/fetch_outcome.h"
 #include "playlist/song.h"
 
@@ -23,7 +24,7 @@ std::optional<SongFormat> songFormatNamed(std::string_view name);
 // One account's fetch: the account as it was sent (UTF-8), its songs (GBK, in
 // the page's order) and how it ended.
 struct AccountSongs {
-  std::string account;
+  Utf8 account;
   std::vector<Song> songs;
   FetchOutcome outcome;
 };

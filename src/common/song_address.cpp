@@ -34,7 +34,7 @@ bool hasHost(std::string_view url) {
 }  // namespace
 
 std::optional<std::string> addressToOpen(const Text& address) {
-  return utf8AddressToOpen(gbkToUtf8(address));
+  return utf8AddressToOpen(gbkToUtf8(address).view());
 }
 
 std::optional<std::string> utf8AddressToOpen(std::string_view utf8) {

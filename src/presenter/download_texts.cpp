@@ -2,69 +2,71 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
+
+#include "common/utf8_path.h"
 
 namespace {
 
 // Between the program's words and the system's reason, and between a
 // song's name and why it failed.
-constexpr std::string_view kReasonSeparator = "：";
+const Utf8 kReasonSeparator("：");
 
-std::string withNumber(std::string_view words, std::uint64_t number) {
-  return std::string(words) + std::to_string(number);
+Utf8 withNumber(const char* words, std::uint64_t number) {
+  return Utf8(words + std::to_string(number));
 }
 
 }  // namespace
 
-std::string songFailureReason(const SongResult& result) {
+Utf8 songFailureReason(const SongResult& result) {
   switch (result.outcome) {
     case SongOutcome::kDone:
     case SongOutcome::kSkipped:
     case SongOutcome::kCancelled:
       return {};
     case SongOutcome::kInvalidAddress:
-      return "地址无效";
+      return Utf8("地址无效");
     case SongOutcome::kCannotConnect:
-      return "无法连接";
+      return Utf8("无法连接");
     case SongOutcome::kTimedOut:
-      return "超时";
+      return Utf8("超时");
     case SongOutcome::kBroken:
-      return "传输中断";
+      return Utf8("传输中断");
     case SongOutcome::kHttpStatus:
       return withNumber("HTTP ", static_cast<std::uint64_t>(result.httpStatus));
     case SongOutcome::kInvalidResponse:
-      return "响应无效";
+      return Utf8("响应无效");
     case SongOutcome::kTooManyRedirects:
-      return "重定向过多";
+      return Utf8("重定向过多");
     case SongOutcome::kNotAudio:
-      return "不是音频文件";
+      return Utf8("不是音频文件");
     case SongOutcome::kTooLarge:
-      return "文件过大";
+      return Utf8("文件过大");
     case SongOutcome::kDiskFull:
-      return "磁盘已满";
+      return Utf8("磁盘已满");
     case SongOutcome::kCannotWrite:
-      if (result.systemReason.empty()) return "无法写入";
-      return "无法写入" + std::string(kReasonSeparator) + result.systemReason;
+      if (result.systemReason.empty()) return Utf8("无法写入");
+      // The core's reason is UTF-8 (download.h).
+      return Utf8("无法写入") + kReasonSeparator + Utf8(result.systemReason);
   }
   return {};
 }
 
-std::string songFinishedLine(std::string_view name, const SongResult& result) {
-  const std::u8string file = result.file.filename().u8string();
-  const std::string fileName(file.begin(), file.end());
+Utf8 songFinishedLine(const Utf8& name, const SongResult& result) {
+  const Utf8 fileName(utf8FromPath(result.file.filename()));
   switch (result.outcome) {
     case SongOutcome::kDone:
-      return "完成 " + fileName;
+      return Utf8("完成 ") + fileName;
     case SongOutcome::kSkipped:
-      return "已存在 " + fileName;
+      return Utf8("已存在 ") + fileName;
     case SongOutcome::kCancelled:
-      return "已取消 " + std::string(name);
+      return Utf8("已取消 ") + name;
     default:
-      return "失败 " + std::string(name) + std::string(kReasonSeparator) +
-             songFailureReason(result);
+      return Utf8("失败 ") + name + kReasonSeparator + songFailureReason(result);
   }
 }
 
-std::string rateText(double bytesPerSecond) {
+Utf8 rateText(double bytesPerSecond) {
   constexpr double kKilo = 1024;
   char text[32];
   if (bytesPerSecond >= kKilo * kKilo) {
@@ -74,10 +76,10 @@ std::string rateText(double bytesPerSecond) {
   } else {
     std::snprintf(text, sizeof text, "%.0f B/s", std::floor(bytesPerSecond));
   }
-  return text;
+  return Utf8(text);
 }
 
-std::string timeLeftText(std::chrono::seconds left) {
+Utf8 timeLeftText(std::chrono::seconds left) {
   const long long all = left.count() < 0 ? 0 : left.count();
   const long long hours = all / 3600;
   const long long minutes = all / 60 % 60;
@@ -88,25 +90,24 @@ std::string timeLeftText(std::chrono::seconds left) {
   } else {
     std::snprintf(text, sizeof text, "剩余约 %lld:%02lld", minutes, seconds);
   }
-  return text;
+  return Utf8(text);
 }
 
-std::string downloadProgressLine(const DownloadTotals& totals, double fraction,
-                                 std::optional<std::chrono::seconds> left) {
+Utf8 downloadProgressLine(const DownloadTotals& totals, double fraction,
+                          std::optional<std::chrono::seconds> left) {
   // Never 100 % while a song still runs, and never beyond.
   const double clamped = std::fmin(std::fmax(fraction, 0.0), 1.0);
   const auto percent = static_cast<int>(std::floor(clamped * 100));
-  std::string line = "下载中 " + std::to_string(totals.finished()) + "/" +
-                     std::to_string(totals.songs) + " " + std::to_string(percent) + "%";
-  if (totals.bytesPerSecond > 0) line += " " + rateText(totals.bytesPerSecond);
-  if (left) line += " " + timeLeftText(*left);
+  Utf8 line("下载中 " + std::to_string(totals.finished()) + "/" + std::to_string(totals.songs) +
+            " " + std::to_string(percent) + "%");
+  if (totals.bytesPerSecond > 0) line += Utf8(" ") + rateText(totals.bytesPerSecond);
+  if (left) line += Utf8(" ") + timeLeftText(*left);
   return line;
 }
 
-std::string downloadSummaryLine(const DownloadTotals& totals) {
-  const std::string counts = "成功:" + std::to_string(totals.done) +
-                             " 已存在:" + std::to_string(totals.skipped) +
-                             " 失败:" + std::to_string(totals.failed);
-  if (totals.cancelled == 0) return "下载完成!!" + counts;
-  return "下载已取消!!" + counts + " 未完成:" + std::to_string(totals.cancelled);
+Utf8 downloadSummaryLine(const DownloadTotals& totals) {
+  const Utf8 counts("成功:" + std::to_string(totals.done) + " 已存在:" +
+                    std::to_string(totals.skipped) + " 失败:" + std::to_string(totals.failed));
+  if (totals.cancelled == 0) return Utf8("下载完成!!") + counts;
+  return Utf8("下载已取消!!") + counts + Utf8(" 未完成:" + std::to_string(totals.cancelled));
 }

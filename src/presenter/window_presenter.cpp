@@ -215,7 +215,7 @@ void WindowPresenter::onExportList() {
   // A playlist leaves out songs it cannot hold: the message counts what the
   // file holds.
   const ExportedList list = exportList(rows, format);
-  const std::optional<std::string> failure = writeFileAtomically(target->path, list.text);
+  const std::optional<Utf8> failure = writeFileAtomically(target->path, list.text);
   view_.showMessage(failure ? exportFailedMessage(*failure) : exportedMessage(list.songs),
                     messageBoxTitle());
 }

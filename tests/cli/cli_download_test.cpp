@@ -66,7 +66,7 @@ std::string playlistOf(const SongServer& songs,
                        const std::vector<std::pair<std::string, std::string>>& titledPaths) {
   std::vector<std::string> entries;
   for (const auto& [title, path] : titledPaths)
-    entries.push_back(songXml("S", utf8ToGbk(title), songs.url(path)));
+    entries.push_back(songXml("S", utf8ToGbk(std::string_view(title)), songs.url(path)));
   return playlistXml(entries);
 }
 
@@ -353,7 +353,7 @@ TEST(CliDownloadLine, RedrawnInPlace) {
   };
   for (const Case& c : cases) {
     std::size_t columns = c.columnsBefore;
-    EXPECT_EQ(redrawnLine(c.line, c.display, columns), c.shown) << "case: " << c.name;
+    EXPECT_EQ(redrawnLine(Utf8(c.line), c.display, columns), c.shown) << "case: " << c.name;
     if (c.display == ProgressDisplay::kRedrawnPadded) {
       EXPECT_EQ(columns, c.columnsAfter) << "case: " << c.name;
     }

@@ -17,7 +17,7 @@ TEST(Gbk, RoundTripsChineseAndAscii) {
   EXPECT_EQ(utf16, u"QQ号码：513");
   EXPECT_EQ(utf16ToGbk(utf16), gbk);
   EXPECT_EQ(utf8ToGbk("QQ号码：513"), gbk);
-  EXPECT_EQ(gbkToUtf8(gbk), "QQ号码：513");
+  EXPECT_EQ(gbkToUtf8(gbk).str(), "QQ号码：513");
 }
 
 // One table for both converters: ICU on Linux, code page 936 on Windows.

@@ -53,8 +53,8 @@ TEST(DownloadTexts, EveryOutcomeWithItsReasonAndLine) {
        "失败 晴天-周杰伦：无法写入"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(songFailureReason(c.result), c.reason) << "case: " << c.name;
-    EXPECT_EQ(songFinishedLine("晴天-周杰伦", c.result), c.line) << "case: " << c.name;
+    EXPECT_EQ(songFailureReason(c.result).str(), c.reason) << "case: " << c.name;
+    EXPECT_EQ(songFinishedLine(Utf8("晴天-周杰伦"), c.result).str(), c.line) << "case: " << c.name;
   }
 }
 
@@ -85,7 +85,7 @@ TEST(DownloadTexts, ProgressLine) {
     totals.skipped = c.skipped;
     totals.failed = c.failed;
     totals.bytesPerSecond = c.bytesPerSecond;
-    EXPECT_EQ(downloadProgressLine(totals, c.fraction, c.left), c.line) << "case: " << c.name;
+    EXPECT_EQ(downloadProgressLine(totals, c.fraction, c.left).str(), c.line) << "case: " << c.name;
   }
 }
 
@@ -95,9 +95,9 @@ TEST(DownloadTexts, SummaryLine) {
   totals.done = 3;
   totals.skipped = 2;
   totals.failed = 1;
-  EXPECT_EQ(downloadSummaryLine(totals), "下载完成!!成功:3 已存在:2 失败:1");
+  EXPECT_EQ(downloadSummaryLine(totals).str(), "下载完成!!成功:3 已存在:2 失败:1");
   totals.cancelled = 3;
-  EXPECT_EQ(downloadSummaryLine(totals), "下载已取消!!成功:3 已存在:2 失败:1 未完成:3");
+  EXPECT_EQ(downloadSummaryLine(totals).str(), "下载已取消!!成功:3 已存在:2 失败:1 未完成:3");
 }
 
 }  // namespace
