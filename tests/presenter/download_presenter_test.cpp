@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -59,11 +60,17 @@ SongRoute hanging() {
 // The main window and the download window over their fakes; the playlist
 // fetch goes to `playlists` when one is given.
 struct Fixture {
-  explicit Fixture(const SongServer& songs, const LoopbackServer* playlists = nullptr)
-      : server(songs), presenter(view, regex, gui.runner(), settings(playlists), &downloadView) {}
+  using StartThread = std::function<std::thread(std::function<void()>)>;
 
-  static PresenterSettings settings(const LoopbackServer* playlists) {
+  explicit Fixture(const SongServer& songs, const LoopbackServer* playlists = nullptr,
+                   StartThread startThread = {})
+      : server(songs),
+        presenter(view, regex, gui.runner(), settings(playlists, std::move(startThread)),
+                  &downloadView) {}
+
+  static PresenterSettings settings(const LoopbackServer* playlists, StartThread startThread) {
     PresenterSettings settings;
+    if (startThread) settings.download.startThread = std::move(startThread);
     if (playlists) settings.fetch.urlPrefix = playlists->url("/list?uin=");
     settings.download.download.jobs = 1;  // the rows start in list order
     return settings;
@@ -209,15 +216,22 @@ TEST(DownloadPresenter, TheFolderIsAskedOnceForTheSelectedSong) {
   f.presenter.downloads()->onOpenFolderClicked();
 
   const Lines expected = {
-      "folder dialog", "start 1",
+      // a: the folder asked for
+      "folder dialog",
+      "start 1",
       "ended",
-      "taskbar off",  // a
-      "start 1",       "ended",
-      "taskbar off",  // b
-      "folder dialog", "start 2",
+      "taskbar off",
+      // b: the same folder
+      "start 1",
       "ended",
-      "taskbar off",  // all
-      "folder dialog", "open " + other.path().string(),
+      "taskbar off",
+      // all: a folder asked for, then the same again, cancelled
+      "folder dialog",
+      "start 2",
+      "ended",
+      "taskbar off",
+      "folder dialog",
+      "open " + other.path().string(),
   };
   EXPECT_EQ(f.downloadView.events, expected) << joined(f.downloadView.events);
 }
@@ -262,22 +276,26 @@ TEST(DownloadPresenter, EachRowEndsWithItsStateAndTheLastLineCounts) {
 // Reports that pile up while the GUI thread is busy reach it as one update.
 TEST(DownloadPresenter, ReportsWaitingForTheGuiThreadMakeOneUpdate) {
   SongServer server({{"/a.mp3", audio(40000)}, {"/b.mp3", audio(40000)}}, 100000);
-  Fixture f(server);
+  std::atomic<bool> workerDone{false};
+  Fixture f(server, nullptr, [&](std::function<void()> body) {
+    return std::thread([&workerDone, body = std::move(body)] {
+      body();
+      workerDone = true;
+    });
+  });
   f.view.rows = {f.row("a"), f.row("b")};
   f.downloadView.folderAnswers = {f.folder.path()};
   f.choose(ListMenuChoice::kDownloadAll);
-  // The download ends without the GUI thread: every report joined the one
-  // hand-over on its way.
-  ASSERT_TRUE(server.waitForRequests(2, 10s));
-  const auto until = Clock::now() + 10s;
-  while (!fs::exists(f.folder.path() / "b-x.mp3") && Clock::now() < until) {
-    std::this_thread::sleep_for(10ms);
-  }
-  std::this_thread::sleep_for(200ms);  // the closing report
+  // The whole download, its closing report included, runs without the GUI
+  // thread: every report joins the one hand-over on its way.
+  const auto until = Clock::now() + 20s;
+  while (!workerDone && Clock::now() < until) std::this_thread::sleep_for(10ms);
+  ASSERT_TRUE(workerDone);
   EXPECT_EQ(f.gui.queued(), 1u);
   ASSERT_TRUE(f.runToEnd());
   EXPECT_EQ(f.downloadView.updates.size(), 1u);
   EXPECT_EQ(f.downloadView.states(), (Lines{"完成", "完成"}));
+  EXPECT_EQ(f.downloadView.totalLine, "下载完成!!成功:2 已存在:0 失败:0");
 }
 
 // With the GUI thread free the window is updated as the reports come, about
