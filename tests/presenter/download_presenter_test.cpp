@@ -334,6 +334,9 @@ TEST(DownloadPresenter, StopPartWayKeepsTheRowsAndThePartFile) {
   f.downloadView.folderAnswers = {f.folder.path()};
   f.choose(ListMenuChoice::kDownloadAll);
   ASSERT_TRUE(f.runUntilShown(1, "下载中 "));
+  f.choose(ListMenuChoice::kShowDownload);  // the window again, the download untouched
+  EXPECT_EQ(f.downloadView.events.back(), "show");
+  EXPECT_TRUE(f.downloads().running());
   f.choose(ListMenuChoice::kStopDownload);
   ASSERT_TRUE(f.runToEnd());
 
