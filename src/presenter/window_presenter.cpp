@@ -223,9 +223,9 @@ void WindowPresenter::onDownloadSelected() {
   // The row as it is once the dialog closes.
   const int chosen = view_.selectedRow();
   if (chosen < 0) return;
-  download(
-      {{gbkToUtf8(view_.cellText(chosen, 0)).str(), gbkToUtf8(view_.cellText(chosen, 1)).str()}},
-      *folder);
+  std::vector<DownloadSong> songs = {
+      {gbkToUtf8(view_.cellText(chosen, 0)).str(), gbkToUtf8(view_.cellText(chosen, 1)).str()}};
+  downloads_->start(std::move(songs), *folder);
 }
 
 void WindowPresenter::onDownloadAll() {
@@ -237,12 +237,7 @@ void WindowPresenter::onDownloadAll() {
   for (SongRow& row : allRows()) {
     songs.push_back({gbkToUtf8(row[0]).str(), gbkToUtf8(row[1]).str()});
   }
-  download(std::move(songs), *folder);
-}
-
-void WindowPresenter::download(std::vector<DownloadSong> songs,
-                               const std::filesystem::path& folder) {
-  downloads_->start(std::move(songs), folder);
+  downloads_->start(std::move(songs), *folder);
 }
 
 void WindowPresenter::onCopyTitleSinger() { copyCell(0); }

@@ -2,7 +2,8 @@
 //
 // It owns the window's behaviour: the fetch worker (one fetch at a time),
 // every status text, the rows a fetch adds, the list menu's commands (copy,
-// clear, open an address, export the list) and the number box's emptying on
+// clear, open an address, export the list, and with a DownloadView the
+// downloads through a DownloadPresenter) and the number box's emptying on
 // focus. A front end forwards its events to the
 // handlers below and implements WindowView; for threads it gives one thing,
 // RunOnGuiThread.
@@ -140,7 +141,6 @@ class WindowPresenter : private FetchObserver {
   void finish(const FetchOutcome& outcome);
   void copyCell(int column);
   std::vector<SongRow> allRows() const;
-  void download(std::vector<DownloadSong> songs, const std::filesystem::path& folder);
   void joinWorker();
 
   WindowView& view_;
