@@ -64,10 +64,10 @@ using Files = std::map<std::string, std::string>;
 
 // A song's bytes: an ID3 tag, then bytes that differ from song to song and
 // from place to place, so that a piece in the wrong place shows.
-std::string mp3(std::size_t size, unsigned seed = 1) {
+std::string mp3(std::size_t size, unsigned variant = 1) {
   std::string bytes = "ID3\x04";
   bytes.resize(size);
-  std::uint32_t state = seed * 2654435761u + 1;
+  std::uint32_t state = variant * 2654435761u + 1;
   for (std::size_t i = 4; i < size; ++i) {
     state = state * 1664525u + 1013904223u;
     bytes[i] = static_cast<char>(state >> 24);
