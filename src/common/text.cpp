@@ -19,6 +19,11 @@ Text bytesToText(const Bytes& bytes) {
   return Text(bytes.begin(), end);
 }
 
+Text beforeFirstZero(Text bytes) {
+  bytes.resize(std::min(bytes.find('\0'), bytes.size()));
+  return bytes;
+}
+
 Text withoutDanglingLeadByte(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
