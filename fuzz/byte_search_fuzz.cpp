@@ -187,9 +187,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t flags = in.byte();
   const std::uint8_t choice = in.byte();
   const Text pattern = (choice & 1) ? patternFrom(in) : Text(kPlaylistPattern);
-  // Now and then a step limit so small that searches trip it.
-  const std::uint32_t matchSteps =
-      (choice & 6) == 6 ? 1u + in.byte() * 16u : RegexObject::kMatchLimit;
+  // Both searches get the same step limit, whatever it is: a small one now
+  // and then, so that searches trip it, else one that keeps every run short
+  // (a pattern of nested runs can take the full limit's seconds).
+  const std::uint32_t matchSteps = (choice & 6) == 6 ? 1u + in.byte() * 16u : 200'000u;
   const Text text = textFrom(in);
 
   const std::optional<bool> caseSensitive = optionFrom(flags, 0);
