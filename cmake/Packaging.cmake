@@ -20,13 +20,38 @@ endif()
 install(FILES "${_lirvane_packaging}/mernalt-lirvane.desktop"
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
+install(FILES "${_lirvane_packaging}/icons/mernalt-lirvane.svg"
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+foreach(size IN LISTS _lirvane_icon_sizes)
+  install(FILES "${_lirvane_packaging}/icons/png/mernalt-lirvane-${size}.png"
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+          RENAME mernalt-lirvane.png)
+endforeach()
+
 # Documents made at build time from the project's own files, so that none of
 # them can disagree with LICENSE, CHANGELOG.md or the version above: the
 # AppStream metainfo, the Debian changelog and copyright, and the manual
-# pages (scdoc sources under doc/man, gzipped as Debian wants them).
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
-find_program(LIRVANE_SCDOC scdoc REQUIRED)
-find_program(LIRVANE_GZIP gzip REQUIRED)
+# pages (scdoc sources under doc/man, gzipped as Debian wants them). They need
+# Python and scdoc: a build of the programs alone goes without them, and then
+# without the Debian package; `make package` asks for them.
+find_package(Python3 COMPONENTS Interpreter)
+find_program(LIRVANE_SCDOC scdoc)
+find_program(LIRVANE_GZIP gzip)
+set(_lirvane_docs_tools OFF)
+if(Python3_Interpreter_FOUND AND LIRVANE_SCDOC AND LIRVANE_GZIP)
+  set(_lirvane_docs_tools ON)
+endif()
+option(LIRVANE_PACKAGE_DOCS "Make the package's documents and manual pages, and the Debian package (needs python3 and scdoc)"
+       ${_lirvane_docs_tools})
+if(NOT LIRVANE_PACKAGE_DOCS)
+  message(STATUS "No manual pages, package documents or Debian package in this build "
+                 "(they need python3 and scdoc: scripts/install-deps.sh package)")
+  return()
+endif()
+if(NOT _lirvane_docs_tools)
+  message(FATAL_ERROR "LIRVANE_PACKAGE_DOCS needs python3, scdoc and gzip "
+                      "(scripts/install-deps.sh package installs them)")
+endif()
 set(_lirvane_docs "${PROJECT_BINARY_DIR}/package-docs")
 set(_lirvane_docs_script "${PROJECT_SOURCE_DIR}/scripts/package-docs.py")
 set(_lirvane_changelog "${PROJECT_SOURCE_DIR}/CHANGELOG.md")
@@ -73,13 +98,6 @@ install(FILES "${_lirvane_metainfo}" DESTINATION ${CMAKE_INSTALL_DATADIR}/metain
 install(FILES "${_lirvane_docs}/changelog.gz" "${_lirvane_docs}/copyright"
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/mernalt-lirvane)
 install(FILES ${_lirvane_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES "${_lirvane_packaging}/icons/mernalt-lirvane.svg"
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-foreach(size IN LISTS _lirvane_icon_sizes)
-  install(FILES "${_lirvane_packaging}/icons/png/mernalt-lirvane-${size}.png"
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
-          RENAME mernalt-lirvane.png)
-endforeach()
 
 if(NOT PROJECT_IS_TOP_LEVEL)
   return()

@@ -123,8 +123,8 @@ if [ -f "$zip" ]; then
 fi
 
 # The licence, and the notices of every library linked in statically, by the
-# names the notices give them (scripts/third-party-notices.sh), with the
-# licence texts. CRLF line ends, for Notepad.
+# names the notices give them (packaging/windows/THIRD-PARTY-NOTICES.txt.in),
+# with the licence texts. CRLF line ends, for Notepad.
 license=$instdir/LICENSE.txt
 notices=$instdir/THIRD-PARTY-NOTICES.txt
 [ -f "$license" ] || fail "no LICENSE.txt in $instdir"

@@ -11,8 +11,9 @@
 #   mernalt-lirvane-VERSION-setup.exe
 #   mernalt-lirvane-VERSION-windows-x64.zip   (a "Mernalt Lirvane" folder)
 # Both carry LICENSE.txt (which the installer shows on its licence page) and
-# THIRD-PARTY-NOTICES.txt, which the build writes from what it linked in
-# (cmake/ThirdPartyNotices.cmake): build all of BUILD_DIR first.
+# THIRD-PARTY-NOTICES.txt, which the build writes once it has checked it
+# against what the programs link (cmake/ThirdPartyNotices.cmake): build all
+# of BUILD_DIR first.
 # Needs makensis (nsis), zip and the MinGW-w64 binutils.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -56,8 +57,8 @@ fi
 add_text() { sed 's/\r*$/\r/' "$1" >"$dir/$2"; }
 [ -f "$root/LICENSE" ] || { echo "missing $root/LICENSE" >&2; exit 1; }
 add_text "$root/LICENSE" LICENSE.txt
-# The notices name what the programs were linked with, so they must come from
-# the very link that made them, not an earlier one.
+# The notices must have been checked against the very link that made the
+# programs, not an earlier one.
 notices=$build/THIRD-PARTY-NOTICES.txt
 [ -f "$notices" ] || { echo "missing $notices: build all of $build first" >&2; exit 1; }
 for program in "$exe" "$cli"; do

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "common/gbk.h"
+#include "common/text.h"
 #include "common/utf8_path.h"
 
 namespace {
@@ -56,6 +58,12 @@ CliOptions parseCommandLine(const std::vector<std::string>& arguments) {
     }
   }
   if (options.accounts.empty()) return badUsage("no account given");
+  // The fetch trims blanks before sending: one that leaves nothing would ask
+  // the service about no account, and the run would pass for a success.
+  for (const std::string& account : options.accounts) {
+    if (trimBlanks(utf8ToGbk(account)).empty())
+      return badUsage("empty account: \"" + account + '"');
+  }
   return options;
 }
 
@@ -75,14 +83,25 @@ std::string helpText() {
          "  --format csv   the same columns with a header row (RFC 4180, CRLF)\n"
          "  --format json  one document with each account's outcome and songs\n"
          "  --format m3u8  a playlist of every song\n"
-         "  --output FILE  write to FILE instead of standard output; FILE is replaced\n"
-         "                 only once every account has been fetched (a CSV file starts\n"
-         "                 with a UTF-8 byte order mark)\n"
+         "  --output FILE  write to FILE instead of standard output, through a\n"
+         "                 temporary file that replaces FILE once every account has\n"
+         "                 been fetched (a symlink's target is replaced; a device or\n"
+         "                 a FIFO is written in place); when no account could be\n"
+         "                 fetched FILE is left as it was (a CSV file starts with a\n"
+         "                 UTF-8 byte order mark)\n"
          "  --             every later argument is an account\n"
+         "\n"
+         "An account that is empty or only blanks is a usage error.\n"
          "\n"
          "Songs are written in UTF-8; progress and each account's outcome go to\n"
          "standard error. On a Windows console run chcp 65001 first, or use --output.\n"
+         "In tsv, csv and m3u8 every control character (U+0000-U+001F, U+007F,\n"
+         "U+0080-U+009F) becomes a space; a csv cell starting with = + - @, a tab or\n"
+         "a carriage return gets a leading '; m3u8 leaves out a song whose address is\n"
+         "blank or starts with #, and says how many on standard error. json keeps\n"
+         "every text exactly.\n"
          "\n"
          "Exit status: 0 when every account was fetched (also with no songs), 1 when\n"
-         "any fetch failed or FILE could not be written, 2 for a usage error.\n";
+         "any fetch failed, no account could be fetched into FILE, or the output\n"
+         "could not be written (which ends the run at once), 2 for a usage error.\n";
 }

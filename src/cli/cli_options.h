@@ -24,7 +24,9 @@ struct CliOptions {
 // value as the next argument or after "=", and the last one given counts.
 // --help or --version ends the reading at once (kHelp, kVersion). Any other
 // argument starting with "-" (other than "-" itself), a missing or empty
-// value, an unknown format or no account at all gives kBadUsage.
+// value, an unknown format, no account at all or an account that is empty
+// once its blanks are trimmed (ASCII and full-width spaces, as the fetch trims
+// them) gives kBadUsage.
 CliOptions parseCommandLine(const std::vector<std::string>& arguments);
 
 // The two synopsis lines, which a usage error shows under its problem.

@@ -10,7 +10,7 @@
 #include "regex/regex_object.h"
 
 inline constexpr int kExitAllFetched = 0;  // every account done, songs or not
-inline constexpr int kExitFailed = 1;      // a fetch failed, or the output could not be written
+inline constexpr int kExitFailed = 1;      // a fetch failed, none for --output, or a write failed
 inline constexpr int kExitBadUsage = 2;    // nothing was fetched
 
 // Runs the program for `arguments` (UTF-8, without the program's name; see
@@ -18,11 +18,16 @@ inline constexpr int kExitBadUsage = 2;    // nothing was fetched
 //
 // Each account is fetched once, in the order given, as GBK: trimming and
 // encoding it is fetchPlaylist's job. Songs go to `out` as each account's
-// fetch ends, or, with --output, to that file once every account has been
-// fetched (the file is written also when some fetch failed). `err` gets, per
-// account, "QQ:<account>获取中.." and then the window's closing status.
-// --help and --version write to `out`; a usage error writes its problem and
-// the synopsis to `err` and fetches nothing. Everything is UTF-8.
+// fetch ends, or, with --output, to a temporary file that replaces that file
+// once every account has been fetched (see AtomicFile). The file is written
+// also when some fetch failed, and left as it was when every one failed. A
+// write that fails ends the run at once with kExitFailed and one line on
+// `err`, fetching no further account. `err` gets, per account,
+// "QQ:<account>获取中.." and then the window's closing status, and in the end
+// how many songs the playlist left out, if any; every line there has its
+// control characters as spaces. --help and --version write to `out`; a usage
+// error writes its problem and the synopsis to `err` and fetches nothing.
+// Everything is UTF-8.
 //
 // `settings` holds the service's address: the program passes the defaults,
 // the tests a loopback server. The program has no way to change it.

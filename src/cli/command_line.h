@@ -11,6 +11,9 @@
 // console's code page.
 std::vector<std::string> programArguments(int argc, char* argv[]);
 
-// Makes standard output pass every byte as it is. Windows would otherwise turn
-// each "\n" into "\r\n", also the one ending a CSV's "\r\n".
-void useBinaryStandardOutput();
+// Makes standard output pass every byte as it is, and a write to a closed pipe
+// fail like any other write. Windows would otherwise turn each "\n" into
+// "\r\n", also the one ending a CSV's "\r\n"; POSIX would end the program at
+// once through SIGPIPE, without the message and the exit status of a failed
+// write.
+void prepareStandardOutput();

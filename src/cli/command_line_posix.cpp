@@ -1,7 +1,12 @@
+#include <csignal>
+
 #include "cli/command_line.h"
 
 std::vector<std::string> programArguments(int argc, char* argv[]) {
   return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>{};
 }
 
-void useBinaryStandardOutput() {}
+void prepareStandardOutput() {
+  // The write then fails with EPIPE, which runCli reports.
+  std::signal(SIGPIPE, SIG_IGN);
+}

@@ -32,7 +32,8 @@ std::vector<std::string> programArguments(int, char*[]) {
   return arguments;
 }
 
-void useBinaryStandardOutput() {
+// Windows has no SIGPIPE: a write to a closed pipe fails on its own.
+void prepareStandardOutput() {
   std::fflush(stdout);
   _setmode(_fileno(stdout), _O_BINARY);
 }

@@ -10,7 +10,7 @@
 int main(int argc, char* argv[]) {
   // libcurl's global set-up is not thread-safe: done before anything else.
   initHttpClient();
-  useBinaryStandardOutput();
+  prepareStandardOutput();
   RegexObject regex;
   return runCli(programArguments(argc, argv), regex, FetchSettings{}, std::cout, std::cerr);
 }

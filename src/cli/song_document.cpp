@@ -9,7 +9,7 @@
 
 namespace {
 
-std::string tsvField(const Text& gbk) { return withSpacesFor(gbkToUtf8(gbk), "\t\r\n"); }
+std::string tsvField(const Text& gbk) { return withControlsAsSpaces(gbkToUtf8(gbk)); }
 
 std::string jsonString(const std::string& utf8) {
   std::string out = "\"";
@@ -42,7 +42,7 @@ const char* outcomeName(FetchOutcome::Kind kind) {
 }
 
 std::string tsvLines(const AccountSongs& account) {
-  const std::string prefix = withSpacesFor(account.account, "\t\r\n") + '\t';
+  const std::string prefix = withControlsAsSpaces(account.account) + '\t';
   std::string out;
   for (const Song& song : account.songs) {
     out += prefix + tsvField(song.title) + '\t' + tsvField(song.singer) + '\t' +
@@ -61,10 +61,17 @@ std::string csvLines(const AccountSongs& account) {
   return out;
 }
 
-std::string m3u8Lines(const AccountSongs& account) {
+// Counts in `leftOut` each song that has no address a player could take.
+std::string m3u8Lines(const AccountSongs& account, std::size_t& leftOut) {
   std::string out;
   // The window's row: "title-singer", then the address.
-  for (const Song& song : account.songs) out += m3u8Entry(songRow(Song(song)));
+  for (const Song& song : account.songs) {
+    if (const std::optional<std::string> entry = m3u8Entry(songRow(Song(song)))) {
+      out += *entry;
+    } else {
+      ++leftOut;
+    }
+  }
   return out;
 }
 
@@ -126,7 +133,7 @@ std::string SongDocument::forAccount(const AccountSongs& account) {
     case SongFormat::kJson:
       return (first ? "" : ",\n") + jsonObject(account);
     case SongFormat::kM3u8:
-      return m3u8Lines(account);
+      return m3u8Lines(account, songsLeftOut_);
   }
   return "";
 }

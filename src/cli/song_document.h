@@ -1,6 +1,7 @@
 // SongDocument: the songs of a run in the format asked for, UTF-8.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,10 +32,12 @@ struct AccountSongs {
 // order, finish(). Joined, they make the whole document, so that standard
 // output can take each account's songs as soon as its fetch has ended.
 //
-// Every text is written as UTF-8. Tab, carriage return and line feed inside a
-// TSV field, and carriage return and line feed inside an M3U8 line, become
-// spaces: those formats have no way to quote them. A failed account adds no
-// song to any format, and appears only in JSON.
+// Every text is written as UTF-8. In TSV, CSV and M3U8 each control character
+// of a field becomes a space (withControlsAsSpaces), and a CSV cell that could
+// start a formula starts with an apostrophe (csvField); JSON escapes and keeps
+// every text exactly. The playlist leaves out each song whose address is blank
+// or starts with '#' (m3u8Entry). A failed account adds no song to any format,
+// and appears only in JSON.
 class SongDocument {
  public:
   // `byteOrderMark`: a CSV then starts with U+FEFF, by which spreadsheet
@@ -45,8 +48,13 @@ class SongDocument {
   std::string forAccount(const AccountSongs& account);
   std::string finish() const;
 
+  // The songs forAccount has left out of the playlist so far; 0 in the other
+  // formats.
+  std::size_t songsLeftOut() const { return songsLeftOut_; }
+
  private:
   SongFormat format_;
   bool byteOrderMark_;
   bool firstAccount_ = true;  // JSON puts a comma before every later one
+  std::size_t songsLeftOut_ = 0;
 };

@@ -1,56 +1,87 @@
 #include "export/atomic_file.h"
 
-#include <cerrno>
 #include <cstdint>
-#include <fstream>
 #include <random>
 #include <system_error>
 
-#include "export/replace_file.h"
+namespace fs = std::filesystem;
 
 namespace {
 
-// A name beside `path` that no other writer picks: the same folder, so the
-// final rename never crosses file systems.
-std::filesystem::path temporaryPathFor(const std::filesystem::path& path) {
+// The file `path` finally names: every symlink followed, a relative one from
+// its own folder. A loop ends after as many steps as the system allows, and
+// the status of what it reached then reports the loop.
+fs::path finalTarget(fs::path path) {
+  constexpr int kMostLinks = 40;
+  for (int links = 0; links < kMostLinks; ++links) {
+    std::error_code error;
+    if (!fs::is_symlink(path, error)) break;
+    const fs::path link = fs::read_symlink(path, error);
+    if (error) break;
+    path = link.is_absolute() ? link : path.parent_path() / link;
+  }
+  return path;
+}
+
+// A name in `folder` that no other writer picks, so the final rename never
+// crosses file systems. Its length is fixed: a long target name must not make
+// it too long for the folder.
+fs::path temporaryPathIn(const fs::path& folder) {
   std::random_device device;
   const std::uint64_t random = (std::uint64_t{device()} << 32) | device();
-  char hex[17];
-  for (int i = 0; i < 16; ++i) hex[i] = "0123456789abcdef"[(random >> (4 * i)) & 0xF];
-  hex[16] = '\0';
-  std::filesystem::path temporary = path;
-  temporary += std::string(".") + hex + ".tmp";
-  return temporary;
+  std::string name = ".mernalt-";
+  for (int i = 0; i < 16; ++i) name += "0123456789abcdef"[(random >> (4 * i)) & 0xF];
+  return folder / (name + ".tmp");
 }
 
-// Why the stream failed, as the C library reported it.
-std::string streamError(int error) {
-  return error != 0 ? std::generic_category().message(error) : "Input/output error";
-}
-
-// Writes and closes the whole file; nullopt on success.
-std::optional<std::string> writeWhole(const std::filesystem::path& path, std::string_view bytes) {
-  errno = 0;
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (!file) return streamError(errno);
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  file.flush();
-  // A full disk may only show when the last buffer is handed over at close.
-  file.close();
-  if (!file) return streamError(errno);
-  return std::nullopt;
+fs::path folderOf(const fs::path& path) {
+  return path.has_parent_path() ? path.parent_path() : fs::path(".");
 }
 
 }  // namespace
 
-std::optional<std::string> writeFileAtomically(const std::filesystem::path& path,
-                                               std::string_view bytes) {
-  const std::filesystem::path temporary = temporaryPathFor(path);
-  std::optional<std::string> failure = writeWhole(temporary, bytes);
-  if (!failure) failure = replaceFile(temporary, path);
+std::optional<std::string> AtomicFile::open(const fs::path& path) {
+  abandon();
+  target_ = finalTarget(path);
+  std::error_code error;
+  const fs::file_status status = fs::status(target_, error);
+  if (error && error != std::errc::no_such_file_or_directory) return error.message();
+  if (fs::exists(status) && !fs::is_regular_file(status)) return file_.openExisting(target_);
+  const fs::path temporary = temporaryPathIn(folderOf(target_));
+  if (std::optional<std::string> failure = file_.createNew(temporary)) return failure;
+  temporary_ = temporary;  // only now is it ours to remove
+  return std::nullopt;
+}
+
+std::optional<std::string> AtomicFile::append(std::string_view bytes) { return file_.write(bytes); }
+
+std::optional<std::string> AtomicFile::commit() {
+  if (temporary_.empty()) return file_.close();
+  std::optional<std::string> failure = file_.flushToDisk();
+  // A full disk may only show when the file is closed.
+  if (std::optional<std::string> closing = file_.close(); !failure) failure = closing;
+  if (!failure) failure = replaceFile(temporary_, target_);
   if (failure) {
-    std::error_code ignored;  // nothing to remove when it was never made
-    std::filesystem::remove(temporary, ignored);
+    abandon();
+    return failure;
   }
-  return failure;
+  temporary_.clear();
+  flushFolder(folderOf(target_));
+  return std::nullopt;
+}
+
+void AtomicFile::abandon() {
+  file_.close();
+  if (temporary_.empty()) return;
+  std::error_code ignored;  // nothing to remove when it was never made
+  fs::remove(temporary_, ignored);
+  temporary_.clear();
+}
+
+std::optional<std::string> writeFileAtomically(const fs::path& path, std::string_view bytes) {
+  AtomicFile file;
+  std::optional<std::string> failure = file.open(path);
+  if (!failure) failure = file.append(bytes);
+  if (!failure) failure = file.commit();
+  return failure;  // the destructor removes what a failure left
 }

@@ -8,10 +8,15 @@
 
 namespace {
 
-std::string m3u8(const std::vector<SongRow>& rows) {
-  std::string out = "#EXTM3U\n";
-  for (const SongRow& row : rows) out += m3u8Entry(row);
-  return out;
+ExportedList m3u8(const std::vector<SongRow>& rows) {
+  ExportedList list{"#EXTM3U\n", 0};
+  for (const SongRow& row : rows) {
+    if (const std::optional<std::string> entry = m3u8Entry(row)) {
+      list.text += *entry;
+      ++list.songs;
+    }
+  }
+  return list;
 }
 
 std::string csv(const std::vector<SongRow>& rows) {
@@ -27,12 +32,13 @@ std::string csv(const std::vector<SongRow>& rows) {
 }
 
 std::string tsv(const std::vector<SongRow>& rows) {
-  // No quoting in this format: a tab or line break in a field would split it.
+  // No quoting in this format: the control rule keeps tabs and line breaks
+  // out of the fields.
   std::string out;
   for (const SongRow& row : rows) {
-    out += withSpacesFor(gbkToUtf8(row[0]), "\t\r\n");
+    out += withControlsAsSpaces(gbkToUtf8(row[0]));
     out += '\t';
-    out += withSpacesFor(gbkToUtf8(row[1]), "\t\r\n");
+    out += withControlsAsSpaces(gbkToUtf8(row[1]));
     out += '\n';
   }
   return out;
@@ -48,16 +54,20 @@ bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::string formatList(const std::vector<SongRow>& rows, ExportFormat format) {
+ExportedList exportList(const std::vector<SongRow>& rows, ExportFormat format) {
   switch (format) {
     case ExportFormat::kM3u8:
       return m3u8(rows);
     case ExportFormat::kCsv:
-      return csv(rows);
+      return {csv(rows), rows.size()};
     case ExportFormat::kTsv:
-      return tsv(rows);
+      return {tsv(rows), rows.size()};
   }
   return {};
+}
+
+std::string formatList(const std::vector<SongRow>& rows, ExportFormat format) {
+  return exportList(rows, format).text;
 }
 
 std::optional<ExportFormat> formatForFileName(std::string_view fileName) {

@@ -3,6 +3,7 @@
 // output is UTF-8, converted from the rows' GBK.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,10 +17,21 @@ enum class ExportFormat {
   kTsv,   // one "title-singer<TAB>address" line per song, no header
 };
 
-// The whole list as a file of `format`, in UTF-8. An empty list gives
-// "#EXTM3U\n", the BOM and the header line, or the empty text. Only CSV can
-// carry a tab or line break inside a field; the other two put a space in its
-// place, so that every song stays on its own line(s).
+struct ExportedList {
+  std::string text;   // the whole file, UTF-8
+  std::size_t songs;  // the songs it holds
+};
+
+// The whole list as a file of `format`. An empty list gives "#EXTM3U\n", the
+// BOM and the header line, or the empty text. Every field follows the
+// control rule of text_fields.h (a control character becomes a space), so
+// each song stays on its own line(s); a CSV cell that could start a formula
+// starts with an apostrophe. The playlist leaves out each song whose address
+// is blank or starts with '#' (see m3u8Entry), so it may hold fewer songs
+// than `rows`; the other two hold them all.
+ExportedList exportList(const std::vector<SongRow>& rows, ExportFormat format);
+
+// exportList's text alone.
 std::string formatList(const std::vector<SongRow>& rows, ExportFormat format);
 
 // The format a file name asks for by its extension: .m3u8 or .m3u, .csv,

@@ -2,15 +2,46 @@
 
 #include "common/gbk.h"
 
-std::string withSpacesFor(std::string text, std::string_view bytes) {
-  for (char& c : text) {
-    if (bytes.find(c) != std::string_view::npos) c = ' ';
-  }
-  return text;
+namespace {
+
+// C2 followed by 80 to 9F is how UTF-8 writes U+0080 to U+009F. The second
+// byte alone also continues other characters ("丅" is E4 B8 85), so it only
+// counts after C2.
+bool isC1At(std::string_view text, std::size_t at) {
+  if (static_cast<unsigned char>(text[at]) != 0xC2 || at + 1 == text.size()) return false;
+  const auto next = static_cast<unsigned char>(text[at + 1]);
+  return next >= 0x80 && next <= 0x9F;
 }
 
-std::string csvField(std::string_view field) {
-  if (field.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(field);
+}  // namespace
+
+std::string withControlsAsSpaces(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t at = 0; at < utf8.size(); ++at) {
+    const auto byte = static_cast<unsigned char>(utf8[at]);
+    if (byte < 0x20 || byte == 0x7F) {
+      out += ' ';
+    } else if (isC1At(utf8, at)) {
+      out += ' ';
+      ++at;
+    } else {
+      out += utf8[at];
+    }
+  }
+  return out;
+}
+
+std::string csvField(std::string_view utf8) {
+  // Decided on the field as it came: the control rule below turns a leading
+  // tab or carriage return into a space, and the apostrophe is still wanted
+  // for them. A field that starts with any other control starts with a space
+  // once written, which spreadsheet programs read as text anyway.
+  constexpr std::string_view kFormulaStarts = "=+-@\t\r";
+  const bool looksLikeFormula =
+      !utf8.empty() && kFormulaStarts.find(utf8.front()) != std::string_view::npos;
+  const std::string field = (looksLikeFormula ? "'" : "") + withControlsAsSpaces(utf8);
+  if (field.find_first_of(",\"") == std::string::npos) return field;
   std::string quoted = "\"";
   for (const char c : field) {
     if (c == '"') quoted += '"';
@@ -19,7 +50,9 @@ std::string csvField(std::string_view field) {
   return quoted + '"';
 }
 
-std::string m3u8Entry(const SongRow& row) {
-  return "#EXTINF:-1," + withSpacesFor(gbkToUtf8(row[0]), "\r\n") + '\n' +
-         withSpacesFor(gbkToUtf8(row[1]), "\r\n") + '\n';
+std::optional<std::string> m3u8Entry(const SongRow& row) {
+  const std::string address = withControlsAsSpaces(gbkToUtf8(row[1]));
+  const std::size_t first = address.find_first_not_of(' ');
+  if (first == std::string::npos || address[first] == '#') return std::nullopt;
+  return "#EXTINF:-1," + withControlsAsSpaces(gbkToUtf8(row[0])) + '\n' + address + '\n';
 }

@@ -190,9 +190,11 @@ void WindowPresenter::onExportList() {
   // A name the formats know decides; any other keeps the type picked.
   const ExportFormat format =
       formatForFileName(utf8FromPath(target->path.filename())).value_or(target->format);
-  const std::optional<std::string> failure =
-      writeFileAtomically(target->path, formatList(rows, format));
-  view_.showMessage(failure ? exportFailedMessage(*failure) : exportedMessage(rows.size()),
+  // A playlist leaves out songs it cannot hold: the message counts what the
+  // file holds.
+  const ExportedList list = exportList(rows, format);
+  const std::optional<std::string> failure = writeFileAtomically(target->path, list.text);
+  view_.showMessage(failure ? exportFailedMessage(*failure) : exportedMessage(list.songs),
                     messageBoxTitle());
 }
 

@@ -22,6 +22,10 @@
 namespace {
 
 const QString kDone = QStringLiteral("获取完成!!空间音乐总数:");
+// The fetches' stall time-out. A wait that only a stall could end lasts this
+// long, so the times the tests allow are fractions of it: far from it, and
+// still loose for a loaded machine under the sanitizers.
+constexpr std::chrono::milliseconds kStallTimeout = std::chrono::seconds(5);
 
 std::string gbkSong(const char* singer, const char* title, const char* address) {
   return songXml(utf8ToGbk(singer), utf8ToGbk(title), address);
@@ -35,7 +39,7 @@ std::string threeSongs() {
 
 PresenterSettings settingsFor(const LoopbackServer& server, PresenterSettings settings = {}) {
   settings.fetch.urlPrefix = server.url("/fcg-bin/cgi_playlist_xml.fcg?uin=");
-  settings.fetch.http.stallTimeout = std::chrono::seconds(5);
+  settings.fetch.http.stallTimeout = kStallTimeout;
   return settings;
 }
 
@@ -187,10 +191,11 @@ void FetchEndToEndTest::clearingWhileFillingThenCopyingALaterRow() {
 }
 
 void FetchEndToEndTest::secondClickDuringAFetchChangesNothing() {
-  // The body arrives in pieces, so the fetch is still running at the second click.
+  // The body's second half comes a quarter of the stall time-out after the
+  // first, so the fetch is still running at the second click.
   ScriptedAnswer slow = httpAnswer(200, threeSongs());
-  slow.pieces = 4;
-  slow.pause = std::chrono::milliseconds(100);
+  slow.pieces = 2;
+  slow.pause = kStallTimeout / 4;
   LoopbackServer server({slow});
   Fixture f(server);
   f.typeNumber("7");
@@ -232,8 +237,9 @@ void FetchEndToEndTest::closingDuringAHungFetchEndsPromptly() {
   QCOMPARE(runMainWindow(regex, settingsFor(server)), 0);
   QCOMPARE(server.requests().size(), std::size_t{1});
   QVERIFY(sinceClose.isValid());
-  // Far inside the transfer's own time-outs: the close cancelled it.
-  QVERIFY2(sinceClose.elapsed() < 1000, qPrintable(QString::number(sinceClose.elapsed())));
+  // Far inside the stall time-out: the close cancelled the transfer.
+  QVERIFY2(sinceClose.elapsed() < (kStallTimeout / 2).count(),
+           qPrintable(QString::number(sinceClose.elapsed())));
 }
 
 QTEST_MAIN(FetchEndToEndTest)

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <sstream>
+#include <streambuf>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/gbk.h"
@@ -45,6 +50,14 @@ CliRun run(const std::vector<std::string>& arguments, const FetchSettings& setti
   return result;
 }
 
+// A standard output that takes nothing: a closed one, a pipe whose reader
+// has gone, a full disk.
+class DeadOutput : public std::streambuf {
+ protected:
+  int_type overflow(int_type) override { return traits_type::eof(); }
+  std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
 std::string requestedAccount(const std::string& request) {
   const std::string line = request.substr(0, request.find("\r\n"));
   const std::size_t at = line.find(kTarget);
@@ -54,7 +67,7 @@ std::string requestedAccount(const std::string& request) {
 }
 
 // Two songs: a title with a comma, quotes and Chinese; a tab in the other
-// title and a carriage return in its singer, which only JSON and CSV keep.
+// title and a carriage return in its singer, which only JSON keeps.
 std::string twoSongPage() {
   return playlistXml({
       songXml(utf8ToGbk("周杰伦"), utf8ToGbk("晴天, \"Sunny\""), "http://m/1.mp3"),
@@ -74,7 +87,7 @@ TEST(Cli, EachFormatOfATwoSongPage) {
       {"csv",
        "account,title,singer,address\r\n"
        "42,\"晴天, \"\"Sunny\"\"\",周杰伦,http://m/1.mp3\r\n"
-       "42,Tab\there,\"CR\rhere\",http://m/2.mp3?a=1&b=2\r\n"},
+       "42,Tab here,CR here,http://m/2.mp3?a=1&b=2\r\n"},
       {"json",
        R"({"accounts":[)"
        "\n"
@@ -86,7 +99,7 @@ TEST(Cli, EachFormatOfATwoSongPage) {
       {"m3u8",
        "#EXTM3U\n"
        "#EXTINF:-1,晴天, \"Sunny\"-周杰伦\nhttp://m/1.mp3\n"
-       "#EXTINF:-1,Tab\there-CR here\nhttp://m/2.mp3?a=1&b=2\n"},
+       "#EXTINF:-1,Tab here-CR here\nhttp://m/2.mp3?a=1&b=2\n"},
   };
   for (const Case& c : cases) {
     LoopbackServer server({httpAnswer(200, twoSongPage())});
@@ -154,6 +167,11 @@ TEST(Cli, ExitStatus) {
       {"unknown format", {"1", "--format", "xml"}, {page}, kExitBadUsage, {}},
       {"format without its value", {"1", "--format"}, {page}, kExitBadUsage, {}},
       {"empty output name", {"1", "--output="}, {page}, kExitBadUsage, {}},
+      {"empty account", {"1", ""}, {page}, kExitBadUsage, {}},
+      {"account of spaces", {"  ", "1"}, {page}, kExitBadUsage, {}},
+      {"account of full-width spaces", {"1", "\u3000 \u3000"}, {page}, kExitBadUsage, {}},
+      {"blank account after --", {"--", "\u3000"}, {page}, kExitBadUsage, {}},
+      {"account with blanks around it", {" 1\u3000"}, {page}, kExitAllFetched, {"1"}},
   };
   for (const Case& c : cases) {
     LoopbackServer server(c.script);
@@ -205,7 +223,8 @@ TEST_F(CliOutputFile, ReplacesTheFileWithTheWholeDocument) {
   writeAll(file, std::string(1000, 'x'));
   LoopbackServer server({httpAnswer(200, twoSongPage())});
 
-  const CliRun result = run({"42", "--format", "csv", "--output", utf8FromPath(file)}, settingsFor(server));
+  const CliRun result =
+      run({"42", "--format", "csv", "--output", utf8FromPath(file)}, settingsFor(server));
 
   EXPECT_EQ(result.status, kExitAllFetched) << result.err;
   EXPECT_EQ(result.out, "");
@@ -214,7 +233,7 @@ TEST_F(CliOutputFile, ReplacesTheFileWithTheWholeDocument) {
             "\xEF\xBB\xBF"
             "account,title,singer,address\r\n"
             "42,\"晴天, \"\"Sunny\"\"\",周杰伦,http://m/1.mp3\r\n"
-            "42,Tab\there,\"CR\rhere\",http://m/2.mp3?a=1&b=2\r\n");
+            "42,Tab here,CR here,http://m/2.mp3?a=1&b=2\r\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1)
       << "a temporary file was left behind";
 }
@@ -223,7 +242,8 @@ TEST_F(CliOutputFile, AFolderThatIsNotThereFailsAfterTheFetches) {
   const fs::path file = folder_ / "missing" / "songs.json";
   LoopbackServer server({httpAnswer(200, twoSongPage())});
 
-  const CliRun result = run({"42", "--format=json", "--output=" + utf8FromPath(file)}, settingsFor(server));
+  const CliRun result =
+      run({"42", "--format=json", "--output=" + utf8FromPath(file)}, settingsFor(server));
 
   EXPECT_EQ(result.status, kExitFailed);
   EXPECT_EQ(server.requests().size(), 1u);
@@ -233,6 +253,146 @@ TEST_F(CliOutputFile, AFolderThatIsNotThereFailsAfterTheFetches) {
                              utf8FromPath(file) + ": "))
       << result.err;
   EXPECT_FALSE(fs::exists(folder_ / "missing"));
+}
+
+TEST(Cli, ADeadStandardOutputEndsTheRunAtOnce) {
+  const ScriptedAnswer page = httpAnswer(200, playlistXml({songXml("S", "T", "http://m/1.mp3")}));
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::size_t requests;
+  };
+  const Case cases[] = {
+      {"songs of the first account", {"1", "2", "3"}, 1},
+      {"start of a JSON document", {"1", "2", "--format=json"}, 1},
+      {"help", {"--help"}, 0},
+      {"version", {"--version"}, 0},
+  };
+  for (const Case& c : cases) {
+    LoopbackServer server({page});
+    DeadOutput dead;
+    std::ostream out(&dead);
+    std::ostringstream err;
+    RegexObject regex;
+
+    const int status = runCli(c.arguments, regex, settingsFor(server), out, err);
+
+    EXPECT_EQ(status, kExitFailed) << "case: " << c.name;
+    EXPECT_EQ(server.requests().size(), c.requests) << "case: " << c.name;
+    const std::string message = "mernalt-lirvane-cli: cannot write to standard output\n";
+    EXPECT_TRUE(err.str().ends_with(message)) << "case: " << c.name << "\n" << err.str();
+    EXPECT_EQ(err.str().find(message), err.str().size() - message.size())
+        << "case: " << c.name << ", said more than once";
+  }
+}
+
+// The account comes from a script and the path from the user: neither may
+// act on the terminal through the lines on standard error.
+TEST(Cli, StandardErrorCarriesNoControlCharacters) {
+  const std::string hostile = "1\x1B]0;PWNED\x07\x1B[2J\r\x7F";
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+  };
+  const Case cases[] = {
+      {"progress and closing status", {hostile}},
+      {"unknown option", {"1", "--" + hostile}},
+      {"file that cannot be written",
+       {"1", "--output", (fs::temp_directory_path() / "missing-folder\x1B[2J" / "x.csv").string()}},
+  };
+  for (const Case& c : cases) {
+    LoopbackServer server({httpAnswer(200, playlistXml({songXml("S", "T", "http://m/1.mp3")}))});
+    const CliRun result = run(c.arguments, settingsFor(server));
+    EXPECT_FALSE(result.err.empty()) << "case: " << c.name;
+    for (const char byte : result.err) {
+      const auto code = static_cast<unsigned char>(byte);
+      EXPECT_TRUE(byte == '\n' || (code >= 0x20 && code != 0x7F))
+          << "case: " << c.name << ", byte " << int{code} << " in:\n"
+          << result.err;
+    }
+  }
+}
+
+TEST_F(CliOutputFile, EveryFetchFailedLeavesTheFileAsItWas) {
+  struct Case {
+    const char* format;
+    std::optional<std::string> before;
+  };
+  const Case cases[] = {
+      {"m3u8", "#EXTM3U\n#EXTINF:-1,yesterday\nhttp://m/1.mp3\n"},
+      {"json", "{}"},
+      {"csv", std::nullopt},
+      {"tsv", ""},
+  };
+  for (const Case& c : cases) {
+    const fs::path file = folder_ / (std::string("list.") + c.format);
+    if (c.before) writeAll(file, *c.before);
+    LoopbackServer server({httpAnswer(404, "")});
+
+    const CliRun result =
+        run({"1", "2", "--format", c.format, "--output", utf8FromPath(file)}, settingsFor(server));
+
+    EXPECT_EQ(result.status, kExitFailed) << "format: " << c.format;
+    EXPECT_EQ(server.requests().size(), 2u) << "format: " << c.format;
+    EXPECT_EQ(fs::exists(file), c.before.has_value()) << "format: " << c.format;
+    EXPECT_EQ(readAll(file), c.before.value_or("")) << "format: " << c.format;
+    EXPECT_TRUE(result.err.ends_with("mernalt-lirvane-cli: no account was fetched, " +
+                                     utf8FromPath(file) + " is left as it was\n"))
+        << "format: " << c.format << "\n"
+        << result.err;
+  }
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder_)) {
+    names.push_back(utf8FromPath(entry.path().filename()));
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"list.json", "list.m3u8", "list.tsv"}));
+}
+
+// One failure among fetched accounts still writes the file, with the failed
+// account's entry where it belongs.
+TEST_F(CliOutputFile, AFailureBeforeTheFirstSongsKeepsItsPlace) {
+  const fs::path file = folder_ / "list.json";
+  LoopbackServer server({httpAnswer(404, ""), httpAnswer(200, "")});
+
+  const CliRun result =
+      run({"7", "9", "--format=json", "--output", utf8FromPath(file)}, settingsFor(server));
+
+  EXPECT_EQ(result.status, kExitFailed);
+  EXPECT_EQ(readAll(file),
+            "{\"accounts\":[\n"
+            R"({"account":"7","outcome":"failed","reason":"HTTP 404","songs":[]},)"
+            "\n"
+            R"({"account":"9","outcome":"empty","songs":[],"count":0})"
+            "\n]}\n");
+}
+
+// Each account's songs are in the temporary file before the next account is
+// asked for, so that the program does not hold them all until the end.
+TEST_F(CliOutputFile, EachAccountIsWrittenBeforeTheNextIsFetched) {
+  const fs::path file = folder_ / "list.tsv";
+  auto server = std::make_unique<LoopbackServer>(std::vector<ScriptedAnswer>{
+      httpAnswer(200, playlistXml({songXml("S", "T", "http://m/1.mp3")})),
+      // Cut short when the server stops: a failure, not an empty page.
+      {"HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\n", ScriptedAnswer::Then::kHang},
+  });
+  FetchSettings settings = settingsFor(*server);
+  settings.http.stallTimeout = std::chrono::seconds(kLongestHang);
+  CliRun result;
+  std::thread cli([&] { result = run({"1", "2", "--output", utf8FromPath(file)}, settings); });
+
+  const bool secondAsked = server->waitForRequests(2, 30s);
+  std::vector<std::string> temporary;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder_)) {
+    if (entry.path().filename() != file.filename()) temporary.push_back(readAll(entry.path()));
+  }
+  server.reset();  // ends the hanging answer: the second fetch fails
+  cli.join();
+
+  ASSERT_TRUE(secondAsked);
+  EXPECT_EQ(temporary, std::vector<std::string>{"1\tT\tS\thttp://m/1.mp3\n"});
+  EXPECT_EQ(result.status, kExitFailed) << result.err;
+  EXPECT_EQ(readAll(file), "1\tT\tS\thttp://m/1.mp3\n");
 }
 
 }  // namespace

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <iterator>
+#include <latch>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -194,12 +198,47 @@ TEST(Gbk, NoByteBeyondAsciiDecodesToWhatAnAsciiPatternMatches) {
   }
 }
 
+// Two threads convert at the same time, over and over for a while. A
+// converter shared between them leaks its state from one text into the
+// other's: the lead byte left dangling at the end of one thread's text can
+// take the other's "@" with it (81 40 is 丂), or make the other's text end in
+// half a character, and so can a lone high surrogate when encoding. Such a
+// mix-up is rare per conversion, so they convert many times. (ICU is not
+// built for ThreadSanitizer, which cannot see into it: the results tell.)
 TEST(Gbk, ConvertersArePerThread) {
-  std::u16string fromOtherThread;
-  std::thread worker([&] { fromOtherThread = gbkToUtf16("\xBA\xC5"); });
-  worker.join();
-  EXPECT_EQ(fromOtherThread, u"号");
-  EXPECT_EQ(gbkToUtf16("\xBA\xC5"), u"号");
+  struct Case {
+    const char* name;
+    Text gbk;
+    std::u16string decoded;
+    std::u16string utf16;
+    Text encoded;
+  };
+  const Case cases[] = {
+      {"ending in half a character", "a\x81", u"a\uFFFD", u"a\xD800", "a?"},
+      {"starting with a whole one", "@\xBA\xC5", u"@号", u"\u00E9!", "\xA8\xA6!"},
+  };
+  constexpr auto kDuration = std::chrono::milliseconds(300);
+  std::latch start(std::size(cases));
+  int conversions[std::size(cases)] = {};
+  int wrong[std::size(cases)] = {};
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    threads.emplace_back([&, i] {
+      const Case& c = cases[i];
+      start.arrive_and_wait();
+      const auto until = std::chrono::steady_clock::now() + kDuration;
+      while (std::chrono::steady_clock::now() < until) {
+        wrong[i] += gbkToUtf16(c.gbk) != c.decoded;
+        wrong[i] += utf16ToGbk(c.utf16) != c.encoded;
+        conversions[i] += 2;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(wrong[i], 0) << "case: " << cases[i].name << " (wrong among " << conversions[i]
+                           << " conversions)";
+  }
 }
 
 }  // namespace

@@ -98,4 +98,48 @@ TEST_F(FileExport, FailureLeavesEverythingAsItWas) {
   }
 }
 
+// Pieces go to a temporary file of a fixed, short name beside the target as
+// they come; the target changes only at the commit, and only then.
+TEST_F(FileExport, PiecesAppearAtTheTargetOnlyWhenCommitted) {
+  struct Case {
+    const char* name;
+    bool commit;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"committed", true, "first,second"},
+      {"abandoned", false, "old"},
+  };
+  // Long, so that a name made from it would grow past the short one.
+  const fs::path longName = std::string(150, 'n') + ".m3u8";
+  for (const Case& c : cases) {
+    const fs::path folder = caseFolder(c.name);
+    const fs::path target = folder / longName;
+    writeAll(target, "old");
+
+    AtomicFile file;
+    ASSERT_EQ(file.open(target), std::nullopt) << "case: " << c.name;
+    ASSERT_EQ(file.append("first,"), std::nullopt) << "case: " << c.name;
+    ASSERT_EQ(file.append("second"), std::nullopt) << "case: " << c.name;
+    const std::vector<std::string> names = namesIn(folder);
+    ASSERT_EQ(names.size(), 2u) << "case: " << c.name;
+    const std::string& temporary = names[0];  // '.' sorts before 'n'
+    EXPECT_TRUE(temporary.starts_with(".mernalt-") && temporary.ends_with(".tmp") &&
+                temporary.size() == std::string(".mernalt-0123456789abcdef.tmp").size())
+        << "case: " << c.name << ", temporary file: " << temporary;
+    EXPECT_EQ(readAll(folder / pathFromUtf8(temporary)), "first,second") << "case: " << c.name;
+    EXPECT_EQ(readAll(target), "old") << "case: " << c.name;
+
+    if (c.commit) {
+      EXPECT_EQ(file.commit(), std::nullopt) << "case: " << c.name;
+    } else {
+      file.abandon();
+    }
+    EXPECT_FALSE(file.isOpen()) << "case: " << c.name;
+    EXPECT_EQ(readAll(target), c.expected) << "case: " << c.name;
+    EXPECT_EQ(namesIn(folder), std::vector<std::string>{utf8FromPath(longName)})
+        << "case: " << c.name << " (a temporary file left behind?)";
+  }
+}
+
 }  // namespace

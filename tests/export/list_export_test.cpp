@@ -36,10 +36,18 @@ TEST(ListExport, Formats) {
        ExportFormat::kM3u8,
        {{"a\r\nb\rc\nd-e", "http://x/\n1.mp3"}, {"f-g", "http://x/2.mp3\r"}},
        "#EXTM3U\n#EXTINF:-1,a  b c d-e\nhttp://x/ 1.mp3\n#EXTINF:-1,f-g\nhttp://x/2.mp3 \n"},
-      {"m3u8 commas, quotes and tabs stay",
+      {"m3u8 commas and quotes stay, a tab becomes a space",
        ExportFormat::kM3u8,
        {{"a, \"b\"\tc-d", "u"}},
-       "#EXTM3U\n#EXTINF:-1,a, \"b\"\tc-d\nu\n"},
+       "#EXTM3U\n#EXTINF:-1,a, \"b\" c-d\nu\n"},
+      {"m3u8 leaves out a song with a blank address or one that starts a tag",
+       ExportFormat::kM3u8,
+       {{"a-1", ""},
+        {"b-2", "#EXTINF:-1,forged"},
+        {"c-3", " \t#EXT-X-KEY:METHOD=NONE"},
+        {"d-4", "\r\n"},
+        {"e-5", "http://x/5.mp3#t=10"}},
+       "#EXTM3U\n#EXTINF:-1,e-5\nhttp://x/5.mp3#t=10\n"},
       {"csv empty list is the header", ExportFormat::kCsv, {}, kCsvHeader},
       {"csv GBK title to UTF-8, no quotes needed",
        ExportFormat::kCsv,
@@ -53,14 +61,18 @@ TEST(ListExport, Formats) {
        ExportFormat::kCsv,
        {{"say \"hi\"-X", "\""}},
        kCsvHeader + "\"say \"\"hi\"\"-X\",\"\"\"\"\r\n"},
-      {"csv line breaks kept inside quotes",
+      {"csv line breaks become spaces",
        ExportFormat::kCsv,
        {{"a\r\nb-X", "u\n"}, {"c\rd-Y", "v"}},
-       kCsvHeader + "\"a\r\nb-X\",\"u\n\"\r\n\"c\rd-Y\",v\r\n"},
+       kCsvHeader + "a  b-X,u \r\nc d-Y,v\r\n"},
       {"csv tab and spaces need no quotes",
        ExportFormat::kCsv,
        {{" a\tb-X ", "u"}},
-       kCsvHeader + " a\tb-X ,u\r\n"},
+       kCsvHeader + " a b-X ,u\r\n"},
+      {"csv formula starts get an apostrophe",
+       ExportFormat::kCsv,
+       {{"=1+2-X", "+u"}, {"-a-b", "@SUM(1)"}, {"\t=x-Y", "\r=y"}, {"a=b-Z", " =c"}},
+       kCsvHeader + "'=1+2-X,'+u\r\n'-a-b,'@SUM(1)\r\n' =x-Y,' =y\r\na=b-Z, =c\r\n"},
       {"csv empty fields", ExportFormat::kCsv, {{"", ""}}, kCsvHeader + ",\r\n"},
       {"tsv empty list is empty", ExportFormat::kTsv, {}, ""},
       {"tsv GBK title to UTF-8",
@@ -185,8 +197,9 @@ std::string withSpacesFor(std::string text, std::string_view bytes) {
   return text;
 }
 
-// Every awkward field written and read back: CSV keeps each one whole, the
-// others keep every song on its own line(s) with breaks as spaces.
+// Every awkward field written and read back: each song on its own line(s),
+// its line breaks and tabs as spaces; the playlist without the songs whose
+// address is blank.
 TEST(ListExport, ReadsBackAsTheRows) {
   const std::vector<SongRow> rows = {
       {kGbkTitle, "http://x/1.mp3"},
@@ -202,23 +215,32 @@ TEST(ListExport, ReadsBackAsTheRows) {
   struct Case {
     ExportFormat format;
     std::optional<std::vector<Fields>> (*read)(std::string_view);
-    std::string_view lostBytes;
+    bool leavesOutBlankAddresses;
+    bool marksFormulaStarts;
   };
   const Case cases[] = {
-      {ExportFormat::kCsv, readCsvSongs, ""},
-      {ExportFormat::kM3u8, readM3u8, "\r\n"},
-      {ExportFormat::kTsv, readTsv, "\t\r\n"},
+      {ExportFormat::kCsv, readCsvSongs, false, true},
+      {ExportFormat::kM3u8, readM3u8, true, false},
+      {ExportFormat::kTsv, readTsv, false, false},
+  };
+  // A cell starting with a carriage return gets the apostrophe of a formula.
+  const auto cell = [](const Text& gbk, bool marksFormulaStarts) {
+    const std::string mark = marksFormulaStarts && gbk.starts_with('\r') ? "'" : "";
+    return mark + withSpacesFor(gbkToUtf8(gbk), "\t\r\n");
   };
   for (const Case& c : cases) {
     std::vector<Fields> expected;
     for (const SongRow& row : rows) {
-      expected.push_back({withSpacesFor(gbkToUtf8(row[0]), c.lostBytes),
-                          withSpacesFor(gbkToUtf8(row[1]), c.lostBytes)});
+      const Fields fields = {cell(row[0], c.marksFormulaStarts),
+                             cell(row[1], c.marksFormulaStarts)};
+      const bool blankAddress = fields[1].find_first_not_of(' ') == std::string::npos;
+      if (!(c.leavesOutBlankAddresses && blankAddress)) expected.push_back(fields);
     }
-    const std::string file = formatList(rows, c.format);
-    const auto songs = c.read(file);
-    ASSERT_TRUE(songs.has_value()) << "format " << static_cast<int>(c.format) << ":\n" << file;
+    const ExportedList list = exportList(rows, c.format);
+    const auto songs = c.read(list.text);
+    ASSERT_TRUE(songs.has_value()) << "format " << static_cast<int>(c.format) << ":\n" << list.text;
     EXPECT_EQ(*songs, expected) << "format " << static_cast<int>(c.format);
+    EXPECT_EQ(list.songs, expected.size()) << "format " << static_cast<int>(c.format);
   }
 }
 

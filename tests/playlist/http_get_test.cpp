@@ -302,17 +302,30 @@ TEST(GetUrlBytesAnswer, TimeOutsAndCap) {
        HttpOutcome::kTooLarge,
        200},
       {"exactly the cap", {httpAnswer(200, atCap, false)}, atCap, HttpOutcome::kComplete, 200},
-      // Each byte restarts the stall clock: 12 pieces 50 ms apart outlast the
-      // 300 ms stall time-out without ever stalling that long.
+  };
+  const auto started = std::chrono::steady_clock::now();
+  expectAnswers(std::begin(cases), std::end(cases), testLimits());
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 10s) << "a time-out did not end the call";
+}
+
+// Each byte restarts the stall clock: pieces a quarter of the stall time-out
+// apart outlast it without ever stalling that long. A longer time-out than
+// the short test limits leaves a loaded machine room between the pieces.
+TEST(GetUrlBytesAnswer, SlowButSteadyIsNoStall) {
+  HttpLimits limits = testLimits();
+  limits.stallTimeout = 2s;
+  const std::string atCap(limits.maxBodyBytes, 'z');
+  const AnswerCase cases[] = {
       {"slow but steady",
-       {{httpAnswer(200, atCap).bytes, ScriptedAnswer::Then::kClose, 12, 50ms}},
+       {{httpAnswer(200, atCap).bytes, ScriptedAnswer::Then::kClose, 6, limits.stallTimeout / 4}},
        atCap,
        HttpOutcome::kComplete,
        200},
   };
   const auto started = std::chrono::steady_clock::now();
-  expectAnswers(std::begin(cases), std::end(cases), testLimits());
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 10s) << "a time-out did not end the call";
+  expectAnswers(std::begin(cases), std::end(cases), limits);
+  EXPECT_GT(std::chrono::steady_clock::now() - started, limits.stallTimeout)
+      << "the answer came faster than one stall time-out";
 }
 
 #ifndef _WIN32
@@ -484,7 +497,8 @@ TEST(GetUrlBytesCancel, EndsAHangingTransferPromptly) {
   canceller.join();
   EXPECT_EQ(response.outcome, HttpOutcome::kCancelled);
   EXPECT_EQ(server.requests().size(), 1u);
-  EXPECT_LT(took, 7s) << "the cancel flag was not seen";
+  // A quarter of the stall time-out: only the cancel can end it that soon.
+  EXPECT_LT(took, limits.stallTimeout / 4) << "the cancel flag was not seen";
 }
 
 }  // namespace

@@ -313,8 +313,8 @@ TEST(FetchPlaylist, CancelDuringAHungTransferReturnsPromptlyAndSilently) {
   const auto cancelled = std::chrono::steady_clock::now();
   cancel = true;
   worker.join();
-  // Far inside the transfer's own time-outs.
-  EXPECT_LT(std::chrono::steady_clock::now() - cancelled, 2s);
+  // A quarter of the stall time-out: only the cancel can end it that soon.
+  EXPECT_LT(std::chrono::steady_clock::now() - cancelled, settings.http.stallTimeout / 4);
   EXPECT_TRUE(observer.batches.empty());
   EXPECT_TRUE(observer.outcomes.empty());
 }

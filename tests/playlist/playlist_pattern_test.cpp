@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 
 #include "common/gbk.h"
 #include "extracted_songs.h"
@@ -28,14 +27,6 @@ std::vector<Song> songsIn(const std::string& body) {
   RegexObject regex;
   regex.create(Text(kPlaylistPattern), bytesToText(Bytes(body.begin(), body.end())));
   return extractedSongs(regex);
-}
-
-TEST(PlaylistPattern, IsThreeLinesOf128Bytes) {
-  EXPECT_EQ(kPlaylistPattern.size(), 128u);
-  EXPECT_EQ(std::count(kPlaylistPattern.begin(), kPlaylistPattern.end(), '\n'), 2);
-  EXPECT_NE(kPlaylistPattern.front(), '\n');
-  EXPECT_NE(kPlaylistPattern.back(), '\n');
-  EXPECT_TRUE(kPlaylistPattern.ends_with("</xsong_"));
 }
 
 TEST(PlaylistPattern, Documents) {

@@ -21,6 +21,9 @@ using namespace std::chrono_literals;
 using Lines = std::vector<std::string>;
 
 const std::string kTarget = "/fcg-bin/cgi_playlist_xml.fcg?uin=";
+// The fetches' stall time-out; a test that waits for something else than a
+// stall allows a fraction of it.
+constexpr std::chrono::milliseconds kStallTimeout = 5s;
 const std::vector<SongRow> kOldRows = {{"old-one", "http://old/1"}, {"old-two", "http://old/2"}};
 
 std::string joined(const Lines& lines) {
@@ -59,7 +62,7 @@ struct Fixture {
 
   static PresenterSettings withServer(const LoopbackServer& server, PresenterSettings settings) {
     settings.fetch.urlPrefix = server.url(kTarget);
-    settings.fetch.http.stallTimeout = 5s;
+    settings.fetch.http.stallTimeout = kStallTimeout;
     return settings;
   }
 
@@ -385,6 +388,17 @@ TEST_F(ListExport, WritesTheWholeListInTheFormatChosen) {
   }
 }
 
+TEST_F(ListExport, CountsOnlyTheSongsThePlaylistHolds) {
+  f_.view.rows.push_back({"tag-line", "#EXTINF:-1,forged"});
+  f_.view.rows.push_back({"blank-address", ""});
+  const std::filesystem::path file = scratch_.path() / "songs.m3u8";
+  EXPECT_EQ(exportTo(ExportTarget{file, ExportFormat::kM3u8}),
+            (Lines{"menu enabled", "save dialog", "message 信息：: 导出成功!!歌曲数量:2"}));
+  f_.view.events.clear();
+  EXPECT_EQ(exportTo(ExportTarget{scratch_.path() / "songs.csv", ExportFormat::kCsv}),
+            (Lines{"menu enabled", "save dialog", "message 信息：: 导出成功!!歌曲数量:4"}));
+}
+
 TEST_F(ListExport, CancelledDialogWritesNothing) {
   EXPECT_EQ(exportTo(std::nullopt), (Lines{"menu enabled", "save dialog"}));
   EXPECT_TRUE(std::filesystem::is_empty(scratch_.path()));
@@ -449,8 +463,8 @@ TEST(WindowPresenter, ShutDownDuringAHungFetchIsPromptAndSilent) {
 
   const auto started = std::chrono::steady_clock::now();
   f.presenter.shutDown();
-  // Far inside the transfer's own time-outs: the shut-down cancelled it.
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+  // Far inside the stall time-out: the shut-down cancelled the transfer.
+  EXPECT_LT(std::chrono::steady_clock::now() - started, kStallTimeout / 2);
   EXPECT_FALSE(f.presenter.fetching());
 
   // Nothing reaches the window any more, whatever is still queued or clicked.

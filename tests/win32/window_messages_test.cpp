@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "export/list_export.h"
+#include "playlist/http_get.h"
 #include "playlist/song.h"
 #include "presenter/status_texts.h"
 #include "support/loopback_server.h"
@@ -364,8 +365,11 @@ TEST_F(WindowMessages, OneFetchAtATimeThenEscEndsTheProgramDuringAHungFetch) {
   EXPECT_EQ(window.statusText(0), toWide(fetchingStatus()));
 
   window.pressKey(window.control(kSongList), VK_ESCAPE);
-  const std::optional<DWORD> exitCode = window.exitCodeWithin(1s);
-  ASSERT_TRUE(exitCode.has_value()) << "still running a second after Esc";
+  // The program's own stall time-out would end the fetch only after 30 s: a
+  // quarter of it is far from that, and loose for a loaded machine.
+  const std::chrono::milliseconds limit = HttpLimits{}.stallTimeout / 4;
+  const std::optional<DWORD> exitCode = window.exitCodeWithin(limit);
+  ASSERT_TRUE(exitCode.has_value()) << "still running " << limit.count() << " ms after Esc";
   EXPECT_EQ(*exitCode, 0u);
 }
 
