@@ -1,9 +1,9 @@
 #include "cli/cli_program.h"
 
 #include <atomic>
-#include <iterator>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "cli/cli_options.h"
 #include "cli/song_document.h"
@@ -23,48 +23,20 @@ void tell(std::ostream& err, std::string_view utf8) {
   err << withControlsAsSpaces(utf8) << '\n' << std::flush;
 }
 
-// Keeps what one fetch reports. Runs on the calling thread: no lock needed.
-class CollectingObserver : public FetchObserver {
- public:
-  explicit CollectingObserver(AccountSongs& into) : into_(into) {}
-
-  void onSongs(std::vector<Song> batch) override {
-    into_.songs.insert(into_.songs.end(), std::make_move_iterator(batch.begin()),
-                       std::make_move_iterator(batch.end()));
-  }
-  void onOutcome(const FetchOutcome& outcome) override { into_.outcome = outcome; }
-
- private:
-  AccountSongs& into_;
-};
-
-AccountSongs fetchAccount(const std::string& argument, RegexObject& regex,
-                          const FetchSettings& settings, std::ostream& err) {
-  const Text account = utf8ToGbk(argument);
-  tell(err, gbkToUtf8("QQ:" + account + fetchingStatus()));
-  // Named as it went to the fetch: a character GBK cannot hold reads "?".
-  AccountSongs result{gbkToUtf8(account), {}, FetchOutcome::nothingFound()};
-  CollectingObserver observer(result);
-  const std::atomic<bool> neverCancelled{false};
-  fetchPlaylist(account, regex, settings, observer, neverCancelled);
-  tell(err, gbkToUtf8(closingStatus(account, result.outcome)));
-  return result;
-}
-
 // Where the document goes, piece by piece: standard output, or the file of
-// --output through a temporary file. Each says on standard error why it could
-// not take a piece, once.
+// --output through a temporary file. The first piece it cannot take ends its
+// writing, and problem() then says why, for standard error.
 class Destination {
  public:
-  Destination(std::ostream& out, std::ostream& err,
-              const std::optional<std::filesystem::path>& file)
-      : out_(out), err_(err), path_(file) {}
+  Destination(std::ostream& out, const std::optional<std::filesystem::path>& file)
+      : out_(out), path_(file) {}
 
-  // Writes `piece` now; false when it could not be written.
+  // Writes `piece` now; false when it could not be written, now or before.
   bool write(std::string_view piece) {
+    if (problem_) return false;
     if (!path_) {
       if (out_ << piece << std::flush) return true;
-      tell(err_, std::string(kProgram) + ": cannot write to standard output");
+      problem_ = std::string(kProgram) + ": cannot write to standard output";
       return false;
     }
     std::optional<std::string> failure;
@@ -75,54 +47,119 @@ class Destination {
 
   // Makes what was written the file's content; true for standard output.
   bool finish() {
+    if (problem_) return false;
     if (!path_) return true;
     const std::optional<std::string> failure = file_.commit();
     return !failure || cannotWriteFile(*failure);
   }
 
+  const std::optional<std::string>& problem() const { return problem_; }
+
  private:
   bool cannotWriteFile(const std::string& why) {
     file_.abandon();
-    tell(err_, std::string(kProgram) + ": cannot write " + utf8FromPath(*path_) + ": " + why);
+    problem_ = std::string(kProgram) + ": cannot write " + utf8FromPath(*path_) + ": " + why;
     return false;
   }
 
   std::ostream& out_;
-  std::ostream& err_;
   const std::optional<std::filesystem::path>& path_;
   AtomicFile file_;
+  std::optional<std::string> problem_;
 };
+
+// Hands the document's pieces to the destination as they come. A file is not
+// touched before an account has been fetched, so that a run in which every
+// fetch failed leaves it as it was; until then the pieces wait here, which
+// are no more than the start and the failed accounts' JSON entries.
+class DocumentWriter {
+ public:
+  DocumentWriter(Destination& destination, bool holdUntilFetched, std::string start)
+      : destination_(destination), holdUntilFetched_(holdUntilFetched), held_(std::move(start)) {}
+
+  // `fetched`: the piece comes from an account whose page was read.
+  void put(std::string_view piece, bool fetched) {
+    held_ += piece;
+    anyFetched_ = anyFetched_ || fetched;
+    if (held_.empty() || (holdUntilFetched_ && !anyFetched_)) return;
+    destination_.write(held_);  // a failure is the destination's to tell
+    held_.clear();
+  }
+
+  bool anyFetched() const { return anyFetched_; }
+
+ private:
+  Destination& destination_;
+  const bool holdUntilFetched_;
+  std::string held_;
+  bool anyFetched_ = false;
+};
+
+// Writes one account's part of the document as its fetch reports, each batch
+// of songs as it comes: no account's songs are ever held whole. Runs on the
+// calling thread: no lock needed.
+class AccountWriter : public FetchObserver {
+ public:
+  AccountWriter(std::string account, SongDocument& document, DocumentWriter& writer)
+      : account_(std::move(account)), document_(document), writer_(writer) {}
+
+  void onSongs(std::vector<Song> batch) override {
+    writer_.put(document_.songs(account_, batch), true);
+  }
+  void onOutcome(const FetchOutcome& outcome) override {
+    outcome_ = outcome;
+    writer_.put(document_.end(account_, outcome), outcome.kind != FetchOutcome::Kind::kFailed);
+  }
+
+  const FetchOutcome& outcome() const { return outcome_; }
+
+ private:
+  const std::string account_;
+  SongDocument& document_;
+  DocumentWriter& writer_;
+  FetchOutcome outcome_ = FetchOutcome::nothingFound();
+};
+
+FetchOutcome fetchAccount(const std::string& argument, RegexObject& regex,
+                          const FetchSettings& settings, SongDocument& document,
+                          DocumentWriter& writer, std::ostream& err) {
+  const Text account = utf8ToGbk(argument);
+  tell(err, gbkToUtf8("QQ:" + account + fetchingStatus()));
+  // Named as it went to the fetch: a character GBK cannot hold reads "?".
+  AccountWriter observer(gbkToUtf8(account), document, writer);
+  const std::atomic<bool> neverCancelled{false};
+  fetchPlaylist(account, regex, settings, observer, neverCancelled);
+  tell(err, gbkToUtf8(closingStatus(account, observer.outcome())));
+  return observer.outcome();
+}
 
 // Fetches every account of `options` into its document; the exit status.
 int fetchAll(const CliOptions& options, RegexObject& regex, const FetchSettings& settings,
              std::ostream& out, std::ostream& err) {
   const bool toFile = options.output.has_value();
   SongDocument document(options.format, toFile);
-  Destination destination(out, err, options.output);
-  std::string held = document.start();
-  bool anyFetched = false;
+  Destination destination(out, options.output);
+  DocumentWriter writer(destination, toFile, document.start());
   bool anyFailed = false;
   for (const std::string& argument : options.accounts) {
-    const AccountSongs account = fetchAccount(argument, regex, settings, err);
-    const bool failed = account.outcome.kind == FetchOutcome::Kind::kFailed;
-    anyFailed = anyFailed || failed;
-    anyFetched = anyFetched || !failed;
-    held += document.forAccount(account);
-    // The file is not touched before an account has been fetched, so that a
-    // run in which every fetch failed leaves it as it was. Until then it holds
-    // no more than the start and the failed accounts' JSON entries.
-    if (toFile && !anyFetched) continue;
-    // A write that fails ends the run: nobody would see the later accounts.
-    if (!destination.write(held)) return kExitFailed;
-    held.clear();
+    const FetchOutcome outcome = fetchAccount(argument, regex, settings, document, writer, err);
+    anyFailed = anyFailed || outcome.kind == FetchOutcome::Kind::kFailed;
+    // A write that failed ends the run: nobody would see the later accounts.
+    if (destination.problem()) {
+      tell(err, *destination.problem());
+      return kExitFailed;
+    }
   }
-  held += document.finish();
-  if (toFile && !anyFetched) {
+  if (toFile && !writer.anyFetched()) {
     tell(err, std::string(kProgram) + ": no account was fetched, " + utf8FromPath(*options.output) +
                   " is left as it was");
     return kExitFailed;
   }
-  if (!destination.write(held) || !destination.finish()) return kExitFailed;
+  writer.put(document.finish(), false);
+  if (!destination.finish()) {
+    tell(err, *destination.problem());
+    return kExitFailed;
+  }
   if (const std::size_t leftOut = document.songsLeftOut(); leftOut > 0) {
     tell(err, "M3U8:略去" + std::to_string(leftOut) + "首地址无效的歌曲");
   }
