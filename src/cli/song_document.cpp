@@ -45,8 +45,13 @@ std::string tsvLines(const std::string& account, const std::vector<Song>& songs)
   const std::string prefix = withControlsAsSpaces(account) + '\t';
   std::string out;
   for (const Song& song : songs) {
-    out += prefix + tsvField(song.title) + '\t' + tsvField(song.singer) + '\t' +
-           tsvField(song.address) + '\n';
+    out += prefix;
+    out += tsvField(song.title);
+    out += '\t';
+    out += tsvField(song.singer);
+    out += '\t';
+    out += tsvField(song.address);
+    out += '\n';
   }
   return out;
 }

@@ -169,6 +169,21 @@ TEST(GbkBoundaries, AgreeWithTheDecoder) {
   }
 }
 
+// GBK's ASCII is ASCII on both converters: gbkToUtf8 hands such text back as
+// it stands, without converting it.
+TEST(Gbk, AsciiDecodesToItself) {
+  Text ascii;
+  std::u16string expected;
+  for (int byte = 0; byte < 0x80; ++byte) {
+    ascii += static_cast<char>(byte);
+    expected += static_cast<char16_t>(byte);
+  }
+  EXPECT_EQ(gbkToUtf16(ascii), expected);
+  EXPECT_EQ(gbkToUtf8(ascii), ascii);
+  EXPECT_TRUE(isAscii(ascii));
+  EXPECT_FALSE(isAscii(ascii + "\x80"));
+}
+
 // The search over GBK bytes rests on this: no byte beyond ASCII, alone or
 // with the byte after it, decodes to an ASCII character, nor to one that
 // matches an ASCII letter without case (U+017F long s, U+212A Kelvin sign).
