@@ -47,7 +47,7 @@ def main():
             peer_ms = peer[songs]["seconds"] * 1e3
             mbps = peer[songs]["bytes"] / 1e6 / (ours / 1e3)
             line += f"{peer_ms:>16.2f}ms{peer_ms / ours:>10.1f}x{mbps:>9.1f}"
-        elif "peak_rss_mb" in bench:
+        elif "longest_stall_ms" in bench:
             line += (f"{'':>29}   peak RSS {bench['peak_rss_mb']:.0f} MB, "
                      f"longest GUI stall {bench['longest_stall_ms']:.1f} ms")
         elif "bytes_per_second" in bench:
