@@ -11,7 +11,7 @@ std::size_t gbkDecodedWidth(std::string_view gbk, std::size_t byte) {
   return isTrail ? 2 : 1;
 }
 
-bool GbkBoundaries::startsUnit(std::size_t byte) {
+bool GbkBoundaries::startsUnitAfterLeadByte(std::size_t byte) {
   const std::size_t size = gbk_.size();
   if (byte >= size) return byte == size;
   if (byte < known_) known_ = 0;  // asked out of order: start over, still exact

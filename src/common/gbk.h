@@ -61,9 +61,19 @@ class GbkBoundaries {
   explicit GbkBoundaries(std::string_view gbk) : gbk_(gbk) {}
 
   // True when `byte` starts a unit or is the text's end.
-  bool startsUnit(std::size_t byte);
+  bool startsUnit(std::size_t byte) {
+    // The common case at once: the byte before cannot lead.
+    if (byte > 0 && byte < gbk_.size() &&
+        !isGbkLeadByte(static_cast<unsigned char>(gbk_[byte - 1]))) {
+      known_ = byte;
+      return true;
+    }
+    return startsUnitAfterLeadByte(byte);
+  }
 
  private:
+  bool startsUnitAfterLeadByte(std::size_t byte);
+
   std::string_view gbk_;
   std::size_t known_ = 0;  // a unit start at or before the last offset asked
 };

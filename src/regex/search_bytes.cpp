@@ -23,22 +23,29 @@ class BoundaryGuard {
     // In the order they stand in the text when groups follow one another, as
     // they do in most patterns: the match's start, each group's start and
     // end, the match's end. Nested groups need sorting, for a forward walk.
-    positions_.clear();
-    positions_.push_back(ovector[0]);
-    for (std::uint32_t i = 2; i < 2 * pairs; ++i) {
-      if (ovector[i] != PCRE2_UNSET) positions_.push_back(ovector[i]);
+    PCRE2_SIZE last = ovector[0];
+    bool inOrder = true;
+    for (std::uint32_t i = 2; i < 2 * pairs && inOrder; ++i) {
+      if (ovector[i] == PCRE2_UNSET) continue;
+      inOrder = ovector[i] >= last;
+      last = ovector[i];
     }
-    positions_.push_back(ovector[1]);
-    if (!std::is_sorted(positions_.begin(), positions_.end())) {
-      std::sort(positions_.begin(), positions_.end());
+    if (inOrder && ovector[1] >= last) {
+      if (!boundaries_.startsUnit(ovector[0])) return false;
+      for (std::uint32_t i = 2; i < 2 * pairs; ++i) {
+        if (ovector[i] != PCRE2_UNSET && !boundaries_.startsUnit(ovector[i])) return false;
+      }
+      return boundaries_.startsUnit(ovector[1]);
     }
-    return std::all_of(positions_.begin(), positions_.end(),
+    std::vector<PCRE2_SIZE> sorted(ovector, ovector + 2 * pairs);
+    sorted.erase(std::remove(sorted.begin(), sorted.end(), PCRE2_UNSET), sorted.end());
+    std::sort(sorted.begin(), sorted.end());
+    return std::all_of(sorted.begin(), sorted.end(),
                        [this](PCRE2_SIZE at) { return boundaries_.startsUnit(at); });
   }
 
  private:
   GbkBoundaries boundaries_;
-  std::vector<PCRE2_SIZE> positions_;
 };
 
 }  // namespace

@@ -116,6 +116,8 @@ TEST(ByteSearch, FindsWhatTheCharacterSearchFindsOrFallsBack) {
       {"a lone lead byte before a line feed", "^(.*)$", "\x81\nx\x81", false},
       {"< cannot trail: the lead byte before it stands alone", "<(.*?)>", "\x81<a>", false},
       {"a run that ends inside a character", "x.+?", "x\xBA\xC5", true},
+      {"nested groups", "((<)(.*?))\\s", "<a\xBA\xC5 <\x81[ b", false},
+      {"nested groups, a match inside a character", "((\\[)(.*?))\\s", "\x81[a b", true},
       {"empty matches move on one character", "",
        "a\xBA\xC5"
        "b",
