@@ -32,8 +32,10 @@ std::shared_ptr<pcre2_code_16> compileCharacters(const Text& pattern, PatternOpt
   return code;
 }
 
-// Not UTF: each byte is one code unit, as the GBK text holds it.
-std::shared_ptr<pcre2_code_8> compileBytes(const Text& pattern, PatternOptions options) {
+// Not UTF: each byte is one code unit, as the GBK text holds it. `jitted`
+// tells whether the JIT compiled it.
+std::shared_ptr<pcre2_code_8> compileBytes(const Text& pattern, PatternOptions options,
+                                           bool& jitted) {
   std::unique_ptr<pcre2_compile_context_8, void (*)(pcre2_compile_context_8*)> context(
       pcre2_compile_context_create_8(nullptr), &pcre2_compile_context_free_8);
   if (!context) return nullptr;
@@ -45,7 +47,7 @@ std::shared_ptr<pcre2_code_8> compileBytes(const Text& pattern, PatternOptions o
                       &errorCode, &errorOffset, context.get()),
       &pcre2_code_free_8);
   if (!code) return nullptr;
-  pcre2_jit_compile_8(code.get(), PCRE2_JIT_COMPLETE);
+  jitted = pcre2_jit_compile_8(code.get(), PCRE2_JIT_COMPLETE) == 0;
   return code;
 }
 
@@ -61,7 +63,7 @@ std::shared_ptr<const CompiledPattern> CompiledPattern::build(const Text& patter
   pcre2_pattern_info_16(compiled->characters.get(), PCRE2_INFO_CAPTURECOUNT,
                         &compiled->captureCount);
   if (isByteExactPattern(pattern)) {
-    compiled->bytes = compileBytes(pattern, options);
+    compiled->bytes = compileBytes(pattern, options, compiled->bytesJitted);
     std::uint32_t byteCaptures = 0;
     if (compiled->bytes) {
       pcre2_pattern_info_8(compiled->bytes.get(), PCRE2_INFO_CAPTURECOUNT, &byteCaptures);

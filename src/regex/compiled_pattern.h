@@ -26,6 +26,7 @@ struct CompiledPattern {
   std::uint32_t captureCount = 0;
   std::shared_ptr<pcre2_real_code_16> characters;  // never null
   std::shared_ptr<pcre2_real_code_8> bytes;        // null: search the characters only
+  bool bytesJitted = false;                        // `bytes` has machine code of its own
 
   // Null when the pattern does not compile over characters.
   static std::shared_ptr<const CompiledPattern> build(const Text& pattern, PatternOptions options);

@@ -70,8 +70,12 @@ ByteSearch searchBytes(const CompiledPattern& compiled, std::string_view text, b
   PCRE2_SIZE start = 0;
   std::uint32_t matchOptions = 0;
   while (start <= text.size()) {
-    const int rc = pcre2_match(code, subject, text.size(), start, matchOptions, matchData.get(),
-                               matchContext.get());
+    // Straight into the machine code when there is some, past pcre2_match's
+    // checks; the retry after an empty match is anchored, which only the
+    // interpreter does.
+    const auto match = compiled.bytesJitted && matchOptions == 0 ? &pcre2_jit_match : &pcre2_match;
+    const int rc =
+        match(code, subject, text.size(), start, matchOptions, matchData.get(), matchContext.get());
     if (rc == PCRE2_ERROR_NOMATCH) {
       if (matchOptions == 0) break;
       // As over characters: move on one character, not one byte.
