@@ -34,7 +34,7 @@ def main():
         if name.startswith("BM_PeerScript/"):
             continue  # shown beside the command line's own row
         ours = millis(bench)
-        shown = name.replace("/repeats:1", "").replace("/manual_time", "")
+        shown = name.replace("/repeats:1", "").replace("/manual_time", "").replace("/iterations:1", "")
         line = f"{shown:<44}{ours:>10.2f}ms"
         script = rows.get(name.replace("BM_CommandLine/", "BM_PeerScript/"))
         if name.startswith("BM_CommandLine/") and script is not None:
@@ -47,6 +47,18 @@ def main():
             peer_ms = peer[songs]["seconds"] * 1e3
             mbps = peer[songs]["bytes"] / 1e6 / (ours / 1e3)
             line += f"{peer_ms:>16.2f}ms{peer_ms / ours:>10.1f}x{mbps:>9.1f}"
+        elif "ideal_s" in bench:
+            # A download: seconds, against the ideal and the curl program.
+            ours_s = ours / 1e3
+            line = f"{shown:<44}{ours_s:>11.2f}s"
+            line += (f"   ideal {bench['ideal_s']:.2f} s ({(ours_s / bench['ideal_s'] - 1) * 100:+.1f} %),"
+                     f" CPU {bench['cpu_s_per_gb']:.2f} s/GB")
+            if "curl_wall_s" in bench:
+                ratio = bench["cpu_s_per_gb"] / bench["curl_cpu_s_per_gb"]
+                line += (f"; curl {bench['curl_wall_s']:.2f} s,"
+                         f" CPU {bench['curl_cpu_s_per_gb']:.2f} s/GB (ours/curl {ratio:.2f})")
+            else:
+                line += "; curl did not run"
         elif "longest_stall_ms" in bench:
             line += (f"{'':>29}   peak RSS {bench['peak_rss_mb']:.0f} MB, "
                      f"longest GUI stall {bench['longest_stall_ms']:.1f} ms")

@@ -121,6 +121,11 @@ error=$("$cli" 513602947 --format json 2>&1 >/dev/null) || status=$?
 [ $status -le 1 ] && [[ "$error" == *"QQ:513602947获取"* ]] ||
   fail "$cli on a fetch: exit $status, said: $error"
 step "$cli runs (version ${version%%-*}, a fetch ends with: ${error##*$'\n'})"
+# --download: the installed program takes the system's proxy (http_proxy),
+# here a server on 127.0.0.1 that answers for the service and the songs'
+# host; a real SIGINT part-way leaves only .part files.
+python3 tests/cli/check_download_program.py "$cli" || fail "$cli --download failed the checks above"
+step "$cli --download saves the songs and stops on SIGINT"
 [ "$("$bin" --version)" = "mernalt-lirvane ${version%%-*}" ] || fail "$bin --version is not ${version%%-*}"
 step "$bin --version: ${version%%-*}"
 

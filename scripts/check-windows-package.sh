@@ -108,6 +108,10 @@ size=$(stat -c %s "$exe")
 [ -f "$instdir/mernalt-lirvane-cli.exe" ] || fail "no mernalt-lirvane-cli.exe in $instdir"
 cli_version=$(wine_run "$instdir/mernalt-lirvane-cli.exe" --version | tr -d '\r') || fail "the installed mernalt-lirvane-cli.exe failed"
 [ "$cli_version" = "mernalt-lirvane-cli $version" ] || fail "the installed mernalt-lirvane-cli.exe says: $cli_version"
+# --download through the proxy of Internet Options, a server on 127.0.0.1
+# that answers for the service and the songs' host.
+python3 "$root/tests/cli/check_download_program.py" --wine "$root/scripts/wine-run.sh" \
+  "$instdir/mernalt-lirvane-cli.exe" || fail "the installed mernalt-lirvane-cli.exe --download failed"
 [ -f "$lnk" ] || fail "no Start-menu shortcut $lnk"
 reg=$(wine_run reg query "$key" | tr -d '\r') || fail "no registry key $key"
 for value in DisplayName DisplayVersion Publisher DisplayIcon UninstallString \

@@ -20,9 +20,10 @@ declare -A sets=(
   [run]="build-essential cmake ninja-build pkg-config qt6-base-dev
          libcurl4-openssl-dev libpcre2-dev libicu-dev fonts-wqy-microhei"
   # GoogleTest for the core's tests (no test uses GoogleMock); Google
-  # Benchmark and Python for make bench and its peer; a private X server, a
-  # D-Bus session and AT-SPI for the screen-reader check (app.accessibility_bus).
-  [test]="libgtest-dev libbenchmark-dev python3
+  # Benchmark, Python and the curl tool for make bench and its peers; a
+  # private X server, a D-Bus session and AT-SPI for the screen-reader check
+  # (app.accessibility_bus).
+  [test]="libgtest-dev libbenchmark-dev python3 curl
           xvfb dbus-bin at-spi2-core python3-pyatspi"
   # Python writes the metainfo, changelog and copyright, scdoc the manual
   # pages; CPack's Depends come from dpkg-shlibdeps (dpkg-dev) and file.

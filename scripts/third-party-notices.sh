@@ -93,7 +93,7 @@ section_of() {
       case $name in libstdc++.a | libgcc.a | libgcc_eh.a | crtbegin.o | crtend.o) echo gcc ;; esac ;;
     /usr/x86_64-w64-mingw32/lib/*)
       case $name in
-        crt2.o | libmingw32.a | libmingwex.a | libmsvcrt.a) echo mingw-crt ;;
+        crt2.o | libmingw32.a | libmingwex.a | libmsvcrt.a | libuuid.a) echo mingw-crt ;;
         libwinpthread.a) echo winpthreads ;;
         # MinGW-w64 installs winpthreads under both names.
         libpthread.a) if cmp -s "$path" "${path%/*}/libwinpthread.a"; then echo winpthreads; fi ;;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libraries the Windows programs link statically: PCRE2 (16-bit,
-# with JIT), libcurl (HTTP only), GoogleTest and Google Benchmark, each from
-# Debian's own source package, with the MinGW-w64 cross compiler.
+# with JIT), libcurl (HTTP and HTTPS, TLS through Schannel), GoogleTest and
+# Google Benchmark, each from Debian's own source package, with the MinGW-w64
+# cross compiler.
 #
 #   scripts/windows-deps.sh [PREFIX]        (default build/windows-deps)
 #   scripts/windows-deps.sh --print-lock [PREFIX]   lock lines for what the mirror serves
@@ -143,9 +144,10 @@ pcre2_flags=(
   -DPCRE2_SUPPORT_LIBZ=OFF -DPCRE2_SUPPORT_LIBBZ2=OFF
   -DPCRE2_SUPPORT_LIBEDIT=OFF -DPCRE2_SUPPORT_LIBREADLINE=OFF
 )
-# HTTP only and no TLS: the service is plain HTTP. A TLS back end (Schannel,
-# Windows' own) is chosen here and nowhere else.
-curl_tls_flags=(-DCURL_USE_OPENSSL=OFF -DCURL_USE_SCHANNEL=OFF)
+# HTTP and HTTPS only. TLS through Schannel, Windows' own, so that song
+# addresses on https are checked against the system's certificate store and
+# nothing of a TLS library is linked in; chosen here and nowhere else.
+curl_tls_flags=(-DCURL_USE_OPENSSL=OFF -DCURL_USE_SCHANNEL=ON)
 curl_flags=(
   -DHTTP_ONLY=ON -DBUILD_CURL_EXE=OFF -DENABLE_MANUAL=OFF "${curl_tls_flags[@]}"
   -DCURL_USE_LIBSSH2=OFF -DCURL_USE_GSSAPI=OFF -DCURL_ZLIB=OFF -DCURL_BROTLI=OFF
@@ -173,7 +175,7 @@ done
 
 echo "windows-deps: PCRE2"
 cross_build pcre2 "$sources/pcre2" "${pcre2_flags[@]}"
-echo "windows-deps: libcurl (HTTP only)"
+echo "windows-deps: libcurl (HTTP and HTTPS through Schannel)"
 cross_build curl "$sources/curl" "${curl_flags[@]}"
 echo "windows-deps: GoogleTest"
 cross_build googletest "$sources/googletest" "${googletest_flags[@]}"

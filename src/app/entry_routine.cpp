@@ -7,6 +7,8 @@
 
 #include "app/main_window.h"
 #include "app/presenter_wiring.h"
+#include "app/qt_text.h"
+#include "presenter/window_form.h"
 
 int runMainWindow(RegexObject& regex, const PresenterSettings& settings) {
   std::unique_ptr<MainWindow> window;
@@ -17,8 +19,8 @@ int runMainWindow(RegexObject& regex, const PresenterSettings& settings) {
     window.reset();
   }
   if (!window || !window->windowHandle()) {
-    QMessageBox::critical(nullptr, QStringLiteral("Mernalt Lirvane"),
-                          QStringLiteral("无法创建主窗口。"));
+    const WindowForm& form = mainWindowForm();
+    QMessageBox::critical(nullptr, toQString(form.title), toQString(form.cannotCreateMessage));
     return -1;
   }
   // Declared after the window so that it is destroyed (and its worker joined)

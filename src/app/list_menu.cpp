@@ -1,23 +1,25 @@
 #include "app/list_menu.h"
 
+#include "app/qt_text.h"
+#include "presenter/window_form.h"
+
+// The title is the menu's name from the program's first form; a popup does
+// not show it.
 ListMenu::ListMenu(QWidget* parent) : QMenu(QStringLiteral("c"), parent) {
-  copyTitleSinger_ = addAction(QStringLiteral("复制歌曲名/歌手"));
-  copyAddress_ = addAction(QStringLiteral("复制歌曲地址"));
-  clearAll_ = addAction(QStringLiteral("全部清空"));
-  addSeparator();
-  openAddress_ = addAction(QStringLiteral("打开歌曲地址"));
-  exportList_ = addAction(QStringLiteral("导出列表..."));
+  for (const ListMenuEntry& entry : mainWindowForm().listMenu) {
+    if (entry.isSeparator()) {
+      addSeparator();
+    } else {
+      items_.push_back({addAction(toQString(entry.text)), entry.choice});
+    }
+  }
 }
 
 ListMenuChoice ListMenu::popUp(bool itemsEnabled, QPoint at) {
-  for (QAction* item : {copyTitleSinger_, copyAddress_, clearAll_, openAddress_, exportList_}) {
-    item->setEnabled(itemsEnabled);
-  }
+  for (const Item& item : items_) item.action->setEnabled(itemsEnabled);
   const QAction* chosen = exec(at);
-  if (chosen == copyTitleSinger_) return ListMenuChoice::kCopyTitleSinger;
-  if (chosen == copyAddress_) return ListMenuChoice::kCopyAddress;
-  if (chosen == clearAll_) return ListMenuChoice::kClearAll;
-  if (chosen == openAddress_) return ListMenuChoice::kOpenAddress;
-  if (chosen == exportList_) return ListMenuChoice::kExportList;
+  for (const Item& item : items_) {
+    if (item.action == chosen) return item.choice;
+  }
   return ListMenuChoice::kNone;
 }

@@ -7,6 +7,7 @@
 #include "app/entry_routine.h"
 #include "app/memory_tuning.h"
 #include "playlist/http_get.h"
+#include "presenter/window_form.h"
 #include "regex/regex_object.h"
 
 // The one regular-expression object, shared with the fetch worker.
@@ -29,10 +30,7 @@ std::optional<int> answerInformationOption(int argc, char* argv[]) {
       return 0;
     }
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      std::printf(
-          "usage: mernalt-lirvane [--help | --version]\n\n"
-          "Opens a window that lists the background music of a QQ Zone space.\n"
-          "For the command line, see mernalt-lirvane-cli --help.\n");
+      std::fputs(mainWindowForm().commandLineHelp.c_str(), stdout);
       return 0;
     }
   }

@@ -12,14 +12,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
-#include <array>
 
-#include "app/gui_task_queue.h"
 #include "app/list_menu.h"
 #include "app/number_box.h"
 #include "app/qt_text.h"
@@ -27,16 +26,38 @@
 #include "app/song_list_view.h"
 #include "app/status_bar.h"
 #include "common/utf8_path.h"
+#include "presenter/window_form.h"
+
+namespace {
+
+QRect qRect(const FormRect& rect) { return {rect.left, rect.top, rect.width, rect.height}; }
+
+QSize outerSize() {
+  const FormSize size = mainWindowForm().outerSize;
+  return {size.width, size.height};
+}
+
+}  // namespace
 
 MainWindow::MainWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      guiTasks_(new GuiTaskQueue(this)) {
-  setWindowTitle(QStringLiteral("Mernalt Lirvane"));
+      // Timers belong to the GUI thread: a queued invocation reaches it from
+      // any thread, and is dropped if the window is gone by then. It carries
+      // no data of ours, only the slot's name.
+      guiTasks_(
+          [this] { QMetaObject::invokeMethod(this, "runTasksWhenIdle", Qt::QueuedConnection); }) {
+  // A zero-interval timer fires once the event loop has nothing else to do.
+  idleTasks_.setSingleShot(true);
+  idleTasks_.setInterval(0);
+  connect(&idleTasks_, &QTimer::timeout, this, [this] {
+    if (guiTasks_.runWaiting()) idleTasks_.start();
+  });
+  setWindowTitle(toQString(mainWindowForm().title));
   setWindowIcon(applicationIcon());
   // Until the window manager tells its frame size the client area takes the
   // whole outer size; fitFrameOnce() corrects it once the frame is known.
-  setFixedSize(kOuterWidth, kOuterHeight);
+  setFixedSize(outerSize());
   createControls();
   centreOnPrimaryScreen();
 }
@@ -52,60 +73,59 @@ QIcon MainWindow::applicationIcon() {
 }
 
 void MainWindow::createControls() {
-  // 透明标签2
-  titleLabel_ = new QLabel(QStringLiteral("Lirvane"), this);
+  const WindowForm& form = mainWindowForm();
+  titleLabel_ = new QLabel(toQString(form.titleLabel.text), this);
   titleLabel_->setObjectName(QStringLiteral("titleLabel"));
-  titleLabel_->setGeometry(256, 0, 216, 32);
+  titleLabel_->setGeometry(qRect(form.titleLabel.rect));
   titleLabel_->setTextFormat(Qt::PlainText);
   titleLabel_->setAlignment(Qt::AlignCenter);
   QPalette red = titleLabel_->palette();
   red.setColor(QPalette::WindowText, QColor(255, 0, 0));
   titleLabel_->setPalette(red);
 
-  // 透明标签1
-  numberLabel_ = new QLabel(QStringLiteral("QQ号码："), this);
+  numberLabel_ = new QLabel(toQString(form.numberLabel.text), this);
   numberLabel_->setObjectName(QStringLiteral("numberLabel"));
-  numberLabel_->setGeometry(11, 12, 48, 16);
+  numberLabel_->setGeometry(qRect(form.numberLabel.rect));
   numberLabel_->setTextFormat(Qt::PlainText);
   numberLabel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   QPalette black = numberLabel_->palette();
   black.setColor(QPalette::WindowText, QColor(0, 0, 0));
   numberLabel_->setPalette(black);
 
-  // 状态条1: placed by resizeEvent, docked to the bottom.
+  // Placed by resizeEvent, docked to the bottom.
   statusBar_ = new StatusBar(this);
   statusBar_->setObjectName(QStringLiteral("statusBar"));
 
-  // 按钮1: never a default button, so Enter does not press it.
-  fetchButton_ = new QPushButton(QStringLiteral("音乐获取"), this);
+  // Never a default button, so Enter does not press it.
+  fetchButton_ = new QPushButton(toQString(form.fetchButton.text), this);
   fetchButton_->setObjectName(QStringLiteral("fetchButton"));
-  fetchButton_->setGeometry(176, 8, 72, 20);
+  fetchButton_->setGeometry(qRect(form.fetchButton.rect));
   fetchButton_->setAutoDefault(false);
   fetchButton_->setDefault(false);
   connect(fetchButton_, &QPushButton::clicked, this, &MainWindow::fetchRequested);
 
-  // 编辑框1
   numberBox_ = new NumberBox(this);
   numberBox_->setObjectName(QStringLiteral("numberBox"));
-  numberBox_->setGeometry(67, 9, 104, 20);
+  numberBox_->setGeometry(qRect(form.numberBox.rect));
   QPalette box = numberBox_->palette();
   box.setColor(QPalette::Base, QColor(255, 255, 255));
   box.setColor(QPalette::Text, QColor(0, 0, 0));
   numberBox_->setPalette(box);
-  numberBox_->setText(QStringLiteral("513602947"));
+  numberBox_->setText(toQString(form.numberBox.text));
   numberBox_->setCursorPosition(0);
   // The label names the box for screen readers.
   numberLabel_->setBuddy(numberBox_);
   connect(numberBox_, &NumberBox::focusGained, this, &MainWindow::numberBoxFocused);
 
-  // 超级列表框1
   songModel_ = new SongListModel(this);
   songList_ = new SongListView(this);
   songList_->setObjectName(QStringLiteral("songList"));
   songList_->setModel(songModel_);
-  songList_->setGeometry(5, 39, 475, 225);
-  songList_->horizontalHeader()->resizeSection(0, 140);
-  songList_->horizontalHeader()->resizeSection(1, 330);
+  songList_->setGeometry(qRect(form.songList));
+  for (std::size_t column = 0; column < form.columns.size(); ++column) {
+    songList_->horizontalHeader()->resizeSection(static_cast<int>(column),
+                                                 form.columns[column].width);
+  }
 
   listMenu_ = new ListMenu(this);
   connect(songList_, &SongListView::rightClicked, this, &MainWindow::listRightClicked);
@@ -120,7 +140,9 @@ void MainWindow::centreOnPrimaryScreen() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return;
   const QRect full = screen->geometry();
-  move(full.x() + (full.width() - kOuterWidth) / 2, full.y() + (full.height() - kOuterHeight) / 2);
+  const QSize outer = outerSize();
+  move(full.x() + (full.width() - outer.width()) / 2,
+       full.y() + (full.height() - outer.height()) / 2);
 }
 
 void MainWindow::fitFrameOnce() {
@@ -128,7 +150,7 @@ void MainWindow::fitFrameOnce() {
   const QSize frame = frameGeometry().size() - geometry().size();
   if (frame.isEmpty()) return;  // no frame reported (yet)
   frameFitted_ = true;
-  setFixedSize(kOuterWidth - frame.width(), kOuterHeight - frame.height());
+  setFixedSize(outerSize() - frame);
   centreOnPrimaryScreen();
 }
 
@@ -168,8 +190,10 @@ bool MainWindow::event(QEvent* event) {
   return QWidget::event(event);
 }
 
+void MainWindow::runTasksWhenIdle() { idleTasks_.start(); }
+
 RunOnGuiThread MainWindow::guiThreadRunner() {
-  return [tasks = guiTasks_](std::function<void()> task) { tasks->post(std::move(task)); };
+  return [tasks = &guiTasks_](std::function<void()> task) { tasks->post(std::move(task)); };
 }
 
 Text MainWindow::numberBoxText() const { return toText(numberBox_->text()); }
@@ -189,7 +213,8 @@ void MainWindow::appendRows(std::vector<SongRow> rows) { songModel_->appendRows(
 void MainWindow::deleteAllRows() { songModel_->deleteAllRows(); }
 
 ListMenuChoice MainWindow::popUpListMenu(bool itemsEnabled) {
-  return listMenu_->popUp(itemsEnabled, QCursor::pos() + QPoint(3, 3));
+  const int offset = mainWindowForm().listMenuOffset;
+  return listMenu_->popUp(itemsEnabled, QCursor::pos() + QPoint(offset, offset));
 }
 
 bool MainWindow::openAddress(const std::string& url) {
@@ -199,35 +224,30 @@ bool MainWindow::openAddress(const std::string& url) {
 
 namespace {
 
-// The save dialog's file types, in the order it lists them.
-struct ExportType {
-  const char* filter;
-  const char* suffix;
-  ExportFormat format;
-};
-constexpr std::array<ExportType, 3> kExportTypes{{
-    {"M3U8 播放列表 (*.m3u8)", "m3u8", ExportFormat::kM3u8},
-    {"CSV 表格 (*.csv)", "csv", ExportFormat::kCsv},
-    {"文本 (*.txt)", "txt", ExportFormat::kTsv},
-}};
-constexpr std::size_t kDefaultExportType = 1;  // CSV: every spreadsheet opens it
-
-const ExportType& exportTypeOf(const QString& filter) {
-  for (const ExportType& type : kExportTypes) {
-    if (filter == QString::fromUtf8(type.filter)) return type;
+const ExportFileType& exportTypeOf(const QString& filter) {
+  const ExportDialogForm& form = mainWindowForm().exportDialog;
+  for (const ExportFileType& type : form.types) {
+    if (filter == toQString(type.filter)) return type;
   }
-  return kExportTypes[kDefaultExportType];
+  return form.types[form.initialType];
 }
 
-QString exportStartFolder() {
-  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  return !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
+QString startFolder(UserFolder folder) {
+  switch (folder) {
+    case UserFolder::kDocuments: {
+      const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+      if (!documents.isEmpty() && QDir(documents).exists()) return documents;
+      break;
+    }
+  }
+  return QDir::homePath();
 }
 
 }  // namespace
 
 std::optional<ExportTarget> MainWindow::askExportTarget() {
-  QFileDialog dialog(this, QStringLiteral("导出列表"), exportStartFolder());
+  const ExportDialogForm& form = mainWindowForm().exportDialog;
+  QFileDialog dialog(this, toQString(form.title), startFolder(form.startFolder));
   // Qt's own dialog behaves the same on every desktop: the type list, the
   // suffix it adds and the overwrite question do not depend on a portal.
   dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -235,17 +255,17 @@ std::optional<ExportTarget> MainWindow::askExportTarget() {
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setWindowModality(Qt::WindowModal);
   QStringList filters;
-  for (const ExportType& type : kExportTypes) filters << QString::fromUtf8(type.filter);
+  for (const ExportFileType& type : form.types) filters << toQString(type.filter);
   dialog.setNameFilters(filters);
-  const ExportType& initial = kExportTypes[kDefaultExportType];
-  dialog.selectNameFilter(QString::fromUtf8(initial.filter));
-  dialog.setDefaultSuffix(QString::fromLatin1(initial.suffix));
+  const ExportFileType& initial = form.types[form.initialType];
+  dialog.selectNameFilter(toQString(initial.filter));
+  dialog.setDefaultSuffix(QString::fromStdString(initial.suffix));
   // A name typed without an extension gets the one of the type shown; Qt
   // swaps an extension already typed when the user picks another type.
   connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
-    dialog.setDefaultSuffix(QString::fromLatin1(exportTypeOf(filter).suffix));
+    dialog.setDefaultSuffix(QString::fromStdString(exportTypeOf(filter).suffix));
   });
-  dialog.selectFile(QStringLiteral("歌曲列表.") + QString::fromLatin1(initial.suffix));
+  dialog.selectFile(toQString(form.suggestedName));
 
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   const QStringList chosen = dialog.selectedFiles();

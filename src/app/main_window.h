@@ -1,21 +1,22 @@
 // MainWindow: the program's one window, drawn with Qt; the presenter's view.
 //
-// A fixed-size window (489 x 314 outside) centred on the primary screen, with
-// the title label, the number label and box, the fetch button, the result
-// list and the status bar at fixed client positions. Esc closes it from any
-// control; Enter and F1 mean nothing at window level.
+// A fixed-size window centred on the primary screen, with the title label,
+// the number label and box, the fetch button, the result list and the status
+// bar at fixed client positions, all as mainWindowForm() describes them. Esc
+// closes it from any control; Enter and F1 mean nothing at window level.
 //
 // It only draws and forwards: the user's actions come out as signals for the
 // presenter (see presenter_wiring.h), and the presenter drives it through
 // WindowView, on the GUI thread only.
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
 
+#include "presenter/gui_task_queue.h"
 #include "presenter/window_presenter.h"
 #include "presenter/window_view.h"
 
-class GuiTaskQueue;
 class QIcon;
 class QLabel;
 class QPushButton;
@@ -29,18 +30,17 @@ class MainWindow : public QWidget, public WindowView {
   Q_OBJECT
 
  public:
-  static constexpr int kOuterWidth = 489;
-  static constexpr int kOuterHeight = 314;
-
   explicit MainWindow(QWidget* parent = nullptr);
   ~MainWindow() override;
 
   // The program's icon at every size it is drawn in.
   static QIcon applicationIcon();
 
-  // The presenter's way onto the GUI thread: a queued invocation on this
-  // window. Tasks still queued when the window goes are dropped; a worker
-  // that calls it must be joined before then.
+  // The presenter's way onto the GUI thread: tasks wait in a GuiTaskQueue, a
+  // queued invocation on this window wakes the GUI thread, and the tasks
+  // waiting run each time the event loop is idle. Tasks still queued when
+  // the window goes are dropped; a worker that calls it must be joined
+  // before then.
   RunOnGuiThread guiThreadRunner();
 
   // WindowView
@@ -67,14 +67,17 @@ class MainWindow : public QWidget, public WindowView {
   ListMenu* listMenu() const { return listMenu_; }
 
  signals:
-  // 按钮1 was clicked.
+  // The fetch button was clicked.
   void fetchRequested();
-  // 编辑框1 gained the keyboard focus.
+  // The number box gained the keyboard focus.
   void numberBoxFocused();
-  // A right click in 超级列表框1, after the click has set the selection.
+  // A right click in the result list, after the click has set the selection.
   void listRightClicked();
   // The window is closing.
   void closing();
+
+ private slots:
+  void runTasksWhenIdle();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -87,7 +90,8 @@ class MainWindow : public QWidget, public WindowView {
   void centreOnPrimaryScreen();
   void fitFrameOnce();
 
-  GuiTaskQueue* guiTasks_ = nullptr;
+  GuiTaskQueue guiTasks_;
+  QTimer idleTasks_;  // runs the waiting tasks once the event loop is idle
   QLabel* titleLabel_ = nullptr;
   QLabel* numberLabel_ = nullptr;
   StatusBar* statusBar_ = nullptr;

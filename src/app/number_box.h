@@ -1,4 +1,4 @@
-// NumberBox (编辑框1): the edit box for the QQ account number.
+// NumberBox: the edit box for the QQ account number.
 //
 // Typed characters are filtered: only the digits 0-9 and '-' get in, control
 // characters (Backspace, Delete, Ctrl+V and the like) pass. Pasted or dropped text is

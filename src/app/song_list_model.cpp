@@ -1,8 +1,11 @@
 #include "app/song_list_model.h"
 
 #include "app/qt_text.h"
+#include "presenter/window_form.h"
 
-SongListModel::SongListModel(QObject* parent) : QAbstractTableModel(parent) {}
+SongListModel::SongListModel(QObject* parent) : QAbstractTableModel(parent) {
+  for (const FormColumn& column : mainWindowForm().columns) headers_ << toQString(column.header);
+}
 
 int SongListModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(rows_.size());
@@ -32,9 +35,7 @@ QVariant SongListModel::headerData(int section, Qt::Orientation orientation, int
     // visible caption, stated outright rather than left to Qt's fallback.
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-      if (section == 0) return QStringLiteral("歌曲名/歌手");
-      if (section == 1) return QStringLiteral("歌曲地址");
-      return {};
+      return section >= 0 && section < headers_.size() ? headers_[section] : QVariant();
     case Qt::TextAlignmentRole:
       return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
     default:

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QStringList>
 #include <vector>
 
 #include "common/text.h"
@@ -35,4 +36,5 @@ class SongListModel : public QAbstractTableModel {
   bool isCell(int row, int column) const;
 
   std::vector<SongRow> rows_;
+  QStringList headers_;
 };

@@ -1,4 +1,4 @@
-// SongListView (超级列表框1): the report-style result list.
+// SongListView: the report-style result list.
 //
 // Whole-row single selection, grid lines, no editing, no sorting, fixed
 // column order. A left or right click on a row selects it; a click below the

@@ -3,16 +3,18 @@
 #include <QLabel>
 
 #include "app/accessibility.h"
+#include "app/qt_text.h"
 
 StatusBar::StatusBar(QWidget* parent) : QWidget(parent) {
   // Before anyone can ask for this bar's interface, so that screen readers
   // meet it as a status bar rather than a panel of labels.
   installAccessibility();
-  const std::array<QString, kPartCount> initialTexts = {
-      QStringLiteral("状态："), QStringLiteral("歌曲数量："), QStringLiteral("作者：Mernalt"),
-      QString(), QString()};
+  int right = 0;
   for (int i = 0; i < kPartCount; ++i) {
-    auto* label = new QLabel(initialTexts[i], this);
+    const FormStatusPart& form = mainWindowForm().statusParts[static_cast<std::size_t>(i)];
+    right += form.width;
+    rightEdges_[i] = right;
+    auto* label = new QLabel(toQString(form.initialText), this);
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -39,14 +41,14 @@ QLabel* StatusBar::part(int index) const {
   return parts_[index];
 }
 
-QSize StatusBar::sizeHint() const { return {kRightEdges.back(), fontMetrics().height() + 8}; }
+QSize StatusBar::sizeHint() const { return {rightEdges_.back(), fontMetrics().height() + 8}; }
 
 void StatusBar::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   int left = 0;
   for (int i = 0; i < kPartCount; ++i) {
     // A two-pixel strip above the parts, as on a classic status bar.
-    parts_[i]->setGeometry(left, 2, kRightEdges[i] - left, height() - 2);
-    left = kRightEdges[i];
+    parts_[i]->setGeometry(left, 2, rightEdges_[i] - left, height() - 2);
+    left = rightEdges_[i];
   }
 }

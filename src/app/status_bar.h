@@ -1,4 +1,5 @@
-// StatusBar (状态条1): five fixed-width parts with sunken borders.
+// StatusBar: the window's status bar, its fixed-width parts with sunken
+// borders and their first texts as mainWindowForm() describes them.
 //
 // The parts keep their widths whatever the bar measures, so the last two lie
 // beyond the window's right edge and are never seen. The owner docks the bar
@@ -10,15 +11,15 @@
 #include <QWidget>
 #include <array>
 
+#include "presenter/window_form.h"
+
 class QLabel;
 
 class StatusBar : public QWidget {
   Q_OBJECT
 
  public:
-  static constexpr int kPartCount = 5;
-  // Right edge of each part: the sum of its width and those before it.
-  static constexpr std::array<int, kPartCount> kRightEdges = {235, 385, 482, 532, 1018};
+  static constexpr int kPartCount = std::tuple_size_v<decltype(WindowForm::statusParts)>;
 
   explicit StatusBar(QWidget* parent = nullptr);
 
@@ -38,4 +39,5 @@ class StatusBar : public QWidget {
 
  private:
   std::array<QLabel*, kPartCount> parts_{};
+  std::array<int, kPartCount> rightEdges_{};  // each part's width and those before it
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/song_document.h"
+#include "download/download.h"
 
 struct CliOptions {
   enum class Action { kFetch, kHelp, kVersion, kBadUsage };
@@ -15,13 +16,18 @@ struct CliOptions {
   std::vector<std::string> accounts;  // UTF-8, as given, in order
   SongFormat format = SongFormat::kTsv;
   std::optional<std::filesystem::path> output;  // none: standard output
-  std::string problem;                          // kBadUsage: what is wrong, one line
+  // --download: the folder the listed songs go into; none: only list them.
+  std::optional<std::filesystem::path> downloadFolder;
+  int jobs = kDefaultDownloadJobs;  // --jobs: transfers at once, 1 to kMostDownloadJobs
+  std::string problem;              // kBadUsage: what is wrong, one line
 };
 
 // Reads the arguments after the program's name (UTF-8), left to right.
 // Accounts and options may come in any order; "--" makes every later argument
-// an account, so that one may start with "-". --format and --output take their
-// value as the next argument or after "=", and the last one given counts.
+// an account, so that one may start with "-". --format, --output, --download
+// and --jobs take their value as the next argument or after "=", and the last
+// one given counts. --jobs takes a whole number from 1 to 8 in plain decimal
+// digits, and only with --download.
 // --help or --version ends the reading at once (kHelp, kVersion). Any other
 // argument starting with "-" (other than "-" itself), a missing or empty
 // value, an unknown format, no account at all or an account that is empty

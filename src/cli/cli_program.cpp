@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "cli/cli_download.h"
 #include "cli/cli_options.h"
 #include "cli/song_document.h"
 #include "common/gbk.h"
@@ -19,8 +20,8 @@ constexpr std::string_view kProgram = "mernalt-lirvane-cli";
 
 // One line on standard error. An account or a path can carry control
 // characters, which would act on the terminal, so they become spaces.
-void tell(std::ostream& err, std::string_view utf8) {
-  err << withControlsAsSpaces(utf8) << '\n' << std::flush;
+void tell(std::ostream& err, const Utf8& line) {
+  err << withControlsAsSpaces(line) << '\n' << std::flush;
 }
 
 // Where the document goes, piece by piece: standard output, or the file of
@@ -36,10 +37,10 @@ class Destination {
     if (problem_) return false;
     if (!path_) {
       if (out_ << piece << std::flush) return true;
-      problem_ = std::string(kProgram) + ": cannot write to standard output";
+      problem_ = Utf8(std::string(kProgram) + ": cannot write to standard output");
       return false;
     }
-    std::optional<std::string> failure;
+    std::optional<Utf8> failure;
     if (!file_.isOpen()) failure = file_.open(*path_);
     if (!failure) failure = file_.append(piece);
     return !failure || cannotWriteFile(*failure);
@@ -49,23 +50,23 @@ class Destination {
   bool finish() {
     if (problem_) return false;
     if (!path_) return true;
-    const std::optional<std::string> failure = file_.commit();
+    const std::optional<Utf8> failure = file_.commit();
     return !failure || cannotWriteFile(*failure);
   }
 
-  const std::optional<std::string>& problem() const { return problem_; }
+  const std::optional<Utf8>& problem() const { return problem_; }
 
  private:
-  bool cannotWriteFile(const std::string& why) {
+  bool cannotWriteFile(const Utf8& why) {
     file_.abandon();
-    problem_ = std::string(kProgram) + ": cannot write " + utf8FromPath(*path_) + ": " + why;
+    problem_ = Utf8(std::string(kProgram) + ": cannot write " + utf8FromPath(*path_) + ": ") + why;
     return false;
   }
 
   std::ostream& out_;
   const std::optional<std::filesystem::path>& path_;
   AtomicFile file_;
-  std::optional<std::string> problem_;
+  std::optional<Utf8> problem_;
 };
 
 // Hands the document's pieces to the destination as they come. A file is not
@@ -95,16 +96,30 @@ class DocumentWriter {
   bool anyFetched_ = false;
 };
 
+// The listed songs as a download takes them: named as the list's first
+// column, in UTF-8.
+void addForDownload(const std::vector<Song>& batch, std::vector<DownloadSong>& songs) {
+  for (Song song : batch) {
+    const SongRow row = songRow(std::move(song));
+    songs.push_back({gbkToUtf8(row[0]).str(), gbkToUtf8(row[1]).str()});
+  }
+}
+
 // Writes one account's part of the document as its fetch reports, each batch
-// of songs as it comes: no account's songs are ever held whole. Runs on the
-// calling thread: no lock needed.
+// of songs as it comes: no account's songs are ever held whole (unless a
+// download is to take them). Runs on the calling thread: no lock needed.
 class AccountWriter : public FetchObserver {
  public:
-  AccountWriter(std::string account, SongDocument& document, DocumentWriter& writer)
-      : account_(std::move(account)), document_(document), writer_(writer) {}
+  AccountWriter(Utf8 account, SongDocument& document, DocumentWriter& writer,
+                std::vector<DownloadSong>* forDownload)
+      : account_(std::move(account)),
+        document_(document),
+        writer_(writer),
+        forDownload_(forDownload) {}
 
   void onSongs(std::vector<Song> batch) override {
     writer_.put(document_.songs(account_, batch), true);
+    if (forDownload_ != nullptr) addForDownload(batch, *forDownload_);
   }
   void onOutcome(const FetchOutcome& outcome) override {
     outcome_ = outcome;
@@ -114,69 +129,83 @@ class AccountWriter : public FetchObserver {
   const FetchOutcome& outcome() const { return outcome_; }
 
  private:
-  const std::string account_;
+  const Utf8 account_;
   SongDocument& document_;
   DocumentWriter& writer_;
+  std::vector<DownloadSong>* forDownload_;
   FetchOutcome outcome_ = FetchOutcome::nothingFound();
 };
 
 FetchOutcome fetchAccount(const std::string& argument, RegexObject& regex,
                           const FetchSettings& settings, SongDocument& document,
-                          DocumentWriter& writer, std::ostream& err) {
+                          DocumentWriter& writer, std::vector<DownloadSong>* forDownload,
+                          std::ostream& err) {
   const Text account = utf8ToGbk(argument);
   tell(err, gbkToUtf8("QQ:" + account + fetchingStatus()));
   // Named as it went to the fetch: a character GBK cannot hold reads "?".
-  AccountWriter observer(gbkToUtf8(account), document, writer);
+  AccountWriter observer(gbkToUtf8(account), document, writer, forDownload);
   const std::atomic<bool> neverCancelled{false};
   fetchPlaylist(account, regex, settings, observer, neverCancelled);
   tell(err, gbkToUtf8(closingStatus(account, observer.outcome())));
   return observer.outcome();
 }
 
-// Fetches every account of `options` into its document; the exit status.
-int fetchAll(const CliOptions& options, RegexObject& regex, const FetchSettings& settings,
-             std::ostream& out, std::ostream& err) {
+// What listing the accounts ended with.
+struct Listing {
+  int status = kExitAllFetched;
+  bool ended = false;               // nothing may follow: a write failed, or no document
+  std::vector<DownloadSong> songs;  // every song listed, in order, when they are to be saved
+};
+
+// Fetches every account of `options` into its document.
+Listing fetchAll(const CliOptions& options, RegexObject& regex, const FetchSettings& settings,
+                 std::ostream& out, std::ostream& err) {
   const bool toFile = options.output.has_value();
   SongDocument document(options.format, toFile);
   Destination destination(out, options.output);
   DocumentWriter writer(destination, toFile, document.start());
   bool anyFailed = false;
+  Listing listing;
+  std::vector<DownloadSong>* forDownload = options.downloadFolder ? &listing.songs : nullptr;
   for (const std::string& argument : options.accounts) {
-    const FetchOutcome outcome = fetchAccount(argument, regex, settings, document, writer, err);
+    const FetchOutcome outcome =
+        fetchAccount(argument, regex, settings, document, writer, forDownload, err);
     anyFailed = anyFailed || outcome.kind == FetchOutcome::Kind::kFailed;
     // A write that failed ends the run: nobody would see the later accounts.
     if (destination.problem()) {
       tell(err, *destination.problem());
-      return kExitFailed;
+      return {kExitFailed, true, {}};
     }
   }
   if (toFile && !writer.anyFetched()) {
-    tell(err, std::string(kProgram) + ": no account was fetched, " + utf8FromPath(*options.output) +
-                  " is left as it was");
-    return kExitFailed;
+    tell(err, Utf8(std::string(kProgram) + ": no account was fetched, " +
+                   utf8FromPath(*options.output) + " is left as it was"));
+    return {kExitFailed, true, {}};
   }
   writer.put(document.finish(), false);
   if (!destination.finish()) {
     tell(err, *destination.problem());
-    return kExitFailed;
+    return {kExitFailed, true, {}};
   }
   if (const std::size_t leftOut = document.songsLeftOut(); leftOut > 0) {
-    tell(err, "M3U8:略去" + std::to_string(leftOut) + "首地址无效的歌曲");
+    tell(err, Utf8("M3U8:略去" + std::to_string(leftOut) + "首地址无效的歌曲"));
   }
-  return anyFailed ? kExitFailed : kExitAllFetched;
+  listing.status = anyFailed ? kExitFailed : kExitAllFetched;
+  return listing;
 }
 
 // Help and version: a dead standard output is a failure here too.
 int print(std::string_view text, std::ostream& out, std::ostream& err) {
   if (out << text << std::flush) return kExitAllFetched;
-  tell(err, std::string(kProgram) + ": cannot write to standard output");
+  tell(err, Utf8(std::string(kProgram) + ": cannot write to standard output"));
   return kExitFailed;
 }
 
 }  // namespace
 
 int runCli(const std::vector<std::string>& arguments, RegexObject& regex,
-           const FetchSettings& settings, std::ostream& out, std::ostream& err) {
+           const FetchSettings& settings, std::ostream& out, std::ostream& err,
+           const DownloadSurroundings& download) {
   const CliOptions options = parseCommandLine(arguments);
   switch (options.action) {
     case CliOptions::Action::kHelp:
@@ -184,11 +213,15 @@ int runCli(const std::vector<std::string>& arguments, RegexObject& regex,
     case CliOptions::Action::kVersion:
       return print(std::string(kProgram) + ' ' + LIRVANE_VERSION + '\n', out, err);
     case CliOptions::Action::kBadUsage:
-      tell(err, std::string(kProgram) + ": " + options.problem);
+      tell(err, Utf8(std::string(kProgram) + ": " + options.problem));
       err << usageLines() << "Run " << kProgram << " --help for more.\n" << std::flush;
       return kExitBadUsage;
     case CliOptions::Action::kFetch:
       break;
   }
-  return fetchAll(options, regex, settings, out, err);
+  const Listing listing = fetchAll(options, regex, settings, out, err);
+  if (listing.ended || !options.downloadFolder) return listing.status;
+  const bool allSaved =
+      downloadListed(listing.songs, *options.downloadFolder, options.jobs, download, err);
+  return allSaved ? listing.status : kExitFailed;
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_download.h"
+
 // The arguments after the program's name, in UTF-8. POSIX passes `argv` on as
 // it is (taken to be UTF-8, as the terminal sends it); Windows reads its wide
 // command line instead, so that every character arrives whatever the
@@ -17,3 +19,8 @@ std::vector<std::string> programArguments(int argc, char* argv[]);
 // once through SIGPIPE, without the message and the exit status of a failed
 // write.
 void prepareStandardOutput();
+
+// How standard error can show a download's progress: a terminal (a console
+// on Windows, where escape sequences are turned on when the console knows
+// them) or not.
+ProgressDisplay standardErrorDisplay();

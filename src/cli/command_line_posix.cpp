@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <csignal>
 
 #include "cli/command_line.h"
@@ -9,4 +11,8 @@ std::vector<std::string> programArguments(int argc, char* argv[]) {
 void prepareStandardOutput() {
   // The write then fails with EPIPE, which runCli reports.
   std::signal(SIGPIPE, SIG_IGN);
+}
+
+ProgressDisplay standardErrorDisplay() {
+  return isatty(STDERR_FILENO) ? ProgressDisplay::kRedrawn : ProgressDisplay::kLines;
 }

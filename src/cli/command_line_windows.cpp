@@ -37,3 +37,15 @@ void prepareStandardOutput() {
   std::fflush(stdout);
   _setmode(_fileno(stdout), _O_BINARY);
 }
+
+// Windows 10 and later consoles take escape sequences once asked to; an
+// older one is cleared with spaces.
+ProgressDisplay standardErrorDisplay() {
+  const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+  DWORD mode = 0;
+  if (error == INVALID_HANDLE_VALUE || !GetConsoleMode(error, &mode))
+    return ProgressDisplay::kLines;
+  if (SetConsoleMode(error, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING))
+    return ProgressDisplay::kRedrawn;
+  return ProgressDisplay::kRedrawnPadded;
+}

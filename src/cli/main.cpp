@@ -1,9 +1,10 @@
 // mernalt-lirvane-cli: lists the background music of QQ Zone spaces on
-// standard output or into a file.
+// standard output or into a file, and downloads the songs with --download.
 #include <iostream>
 
 #include "cli/cli_program.h"
 #include "cli/command_line.h"
+#include "cli/interrupt.h"
 #include "playlist/http_get.h"
 #include "regex/regex_object.h"
 
@@ -12,5 +13,9 @@ int main(int argc, char* argv[]) {
   initHttpClient();
   prepareStandardOutput();
   RegexObject regex;
-  return runCli(programArguments(argc, argv), regex, FetchSettings{}, std::cout, std::cerr);
+  DownloadSurroundings download;
+  download.display = standardErrorDisplay();
+  download.watchInterrupts = watchInterrupts;
+  return runCli(programArguments(argc, argv), regex, FetchSettings{}, std::cout, std::cerr,
+                download);
 }

@@ -11,9 +11,9 @@ namespace {
 
 std::string tsvField(const Text& gbk) { return withControlsAsSpaces(gbkToUtf8(gbk)); }
 
-std::string jsonString(const std::string& utf8) {
+std::string jsonString(const Utf8& text) {
   std::string out = "\"";
-  for (char c : utf8) {
+  for (char c : text.view()) {
     const auto byte = static_cast<unsigned char>(c);
     if (c == '"' || c == '\\') {
       out += '\\';
@@ -41,7 +41,7 @@ const char* outcomeName(FetchOutcome::Kind kind) {
   return "failed";
 }
 
-std::string tsvLines(const std::string& account, const std::vector<Song>& songs) {
+std::string tsvLines(const Utf8& account, const std::vector<Song>& songs) {
   const std::string prefix = withControlsAsSpaces(account) + '\t';
   std::string out;
   for (const Song& song : songs) {
@@ -56,7 +56,7 @@ std::string tsvLines(const std::string& account, const std::vector<Song>& songs)
   return out;
 }
 
-std::string csvLines(const std::string& account, const std::vector<Song>& songs) {
+std::string csvLines(const Utf8& account, const std::vector<Song>& songs) {
   const std::string prefix = csvField(account) + ',';
   std::string out;
   for (const Song& song : songs) {
@@ -128,17 +128,17 @@ std::string SongDocument::start() const {
 
 // {"account":…,"outcome":…,["reason":…,]"songs":[ on one line, after the
 // comma that separates it from the account before.
-std::string SongDocument::jsonOpening(const std::string& account, const FetchOutcome& outcome) {
+std::string SongDocument::jsonOpening(const Utf8& account, const FetchOutcome& outcome) {
   std::string out = std::exchange(firstAccount_, false) ? "" : ",\n";
-  out +=
-      "{\"account\":" + jsonString(account) + ",\"outcome\":\"" + outcomeName(outcome.kind) + '"';
+  out += "{\"account\":" + jsonString(account) + ",\"outcome\":\"" + outcomeName(outcome.kind) +
+         '"';
   if (outcome.kind == FetchOutcome::Kind::kFailed) {
     out += ",\"reason\":" + jsonString(gbkToUtf8(failureReason(outcome)));
   }
   return out + ",\"songs\":[";
 }
 
-std::string SongDocument::songs(const std::string& account, const std::vector<Song>& batch) {
+std::string SongDocument::songs(const Utf8& account, const std::vector<Song>& batch) {
   switch (format_) {
     case SongFormat::kTsv:
       return tsvLines(account, batch);
@@ -157,7 +157,7 @@ std::string SongDocument::songs(const std::string& account, const std::vector<So
   return "";
 }
 
-std::string SongDocument::end(const std::string& account, const FetchOutcome& outcome) {
+std::string SongDocument::end(const Utf8& account, const FetchOutcome& outcome) {
   if (format_ != SongFormat::kJson) return "";
   const std::string opening =
       std::exchange(accountOpened_, false) ? "" : jsonOpening(account, outcome);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/utf8.h"
 #include "playlist/fetch_outcome.h"
 #include "playlist/song.h"
 
@@ -25,10 +26,16 @@ std::optional<SongFormat> songFormatNamed(std::string_view name);
 // them, then end() with how its fetch ended; finish(). Joined, they make the
 // whole document, so that the songs can leave as soon as they are read and
 // no account's songs are ever held whole. `account` is the account as it was
-// sent, UTF-8; songs are GBK, in the page's order. A fetch that reports songs
-// ends done, which JSON, whose object names the outcome before the songs,
-// relies on.
+// sent; songs are GBK, in the page's order. A fetch that reports songs ends
+// done, which JSON, whose object names the outcome before the songs, relies
+// on.
 //
+// Every text is written as UTF-8. In TSV, CSV and M3U8 each control character
+// of a field becomes a space (withControlsAsSpaces), and a CSV cell that could
+// start a formula starts with an apostrophe (csvField); JSON escapes and keeps
+// every text exactly. The playlist leaves out each song whose address is blank
+// or starts with '#' (m3u8Entry). A failed account adds no song to any format,
+// and appears only in JSON.
 class SongDocument {
  public:
   // `byteOrderMark`: a CSV then starts with U+FEFF, by which spreadsheet
@@ -36,8 +43,8 @@ class SongDocument {
   SongDocument(SongFormat format, bool byteOrderMark);
 
   std::string start() const;
-  std::string songs(const std::string& account, const std::vector<Song>& batch);
-  std::string end(const std::string& account, const FetchOutcome& outcome);
+  std::string songs(const Utf8& account, const std::vector<Song>& batch);
+  std::string end(const Utf8& account, const FetchOutcome& outcome);
   std::string finish() const;
 
   // The songs the playlist has left out so far; 0 in the other formats.
@@ -45,7 +52,7 @@ class SongDocument {
 
  private:
   // JSON: the account's object up to its first song.
-  std::string jsonOpening(const std::string& account, const FetchOutcome& outcome);
+  std::string jsonOpening(const Utf8& account, const FetchOutcome& outcome);
 
   SongFormat format_;
   bool byteOrderMark_;

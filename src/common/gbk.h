@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/text.h"
+#include "common/utf8.h"
 
 // Decodes GBK. Invalid byte sequences decode to U+FFFD; nothing fails.
 std::u16string gbkToUtf16(std::string_view gbk);
@@ -83,6 +84,7 @@ Text utf16ToGbk(std::u16string_view utf16);
 
 // Encodes UTF-8 (the encoding of this program's source files) to GBK.
 Text utf8ToGbk(std::string_view utf8);
+inline Text utf8ToGbk(const Utf8& utf8) { return utf8ToGbk(utf8.view()); }
 
-// Decodes GBK to UTF-8, for messages and test output.
-std::string gbkToUtf8(std::string_view gbk);
+// Decodes GBK to UTF-8, for files, terminals and the system.
+Utf8 gbkToUtf8(std::string_view gbk);

@@ -88,16 +88,16 @@ Text utf8ToGbk(std::string_view utf8) {
   return utf16ToGbk(utf16);
 }
 
-std::string gbkToUtf8(std::string_view gbk) {
+Utf8 gbkToUtf8(std::string_view gbk) {
   // GBK's ASCII bytes are UTF-8's as they stand: most addresses, many names.
-  if (isAscii(gbk)) return std::string(gbk);
+  if (isAscii(gbk)) return Utf8(std::string(gbk));
   const std::u16string utf16 = gbkToUtf16(gbk);
   std::string utf8(utf16.size() * 3, '\0');
   std::int32_t length = 0;
   UErrorCode status = U_ZERO_ERROR;
   u_strToUTF8WithSub(utf8.data(), static_cast<std::int32_t>(utf8.size()), &length, utf16.data(),
                      static_cast<std::int32_t>(utf16.size()), 0xFFFD, nullptr, &status);
-  if (U_FAILURE(status)) return std::string();
+  if (U_FAILURE(status)) return Utf8();
   utf8.resize(static_cast<std::size_t>(length));
-  return utf8;
+  return Utf8(std::move(utf8));
 }

@@ -40,26 +40,26 @@ fs::path folderOf(const fs::path& path) {
 
 }  // namespace
 
-std::optional<std::string> AtomicFile::open(const fs::path& path) {
+std::optional<Utf8> AtomicFile::open(const fs::path& path) {
   abandon();
   target_ = finalTarget(path);
   std::error_code error;
   const fs::file_status status = fs::status(target_, error);
-  if (error && error != std::errc::no_such_file_or_directory) return error.message();
+  if (error && error != std::errc::no_such_file_or_directory) return Utf8(error.message());
   if (fs::exists(status) && !fs::is_regular_file(status)) return file_.openExisting(target_);
   const fs::path temporary = temporaryPathIn(folderOf(target_));
-  if (std::optional<std::string> failure = file_.createNew(temporary)) return failure;
+  if (std::optional<Utf8> failure = file_.createNew(temporary)) return failure;
   temporary_ = temporary;  // only now is it ours to remove
   return std::nullopt;
 }
 
-std::optional<std::string> AtomicFile::append(std::string_view bytes) { return file_.write(bytes); }
+std::optional<Utf8> AtomicFile::append(std::string_view bytes) { return file_.write(bytes); }
 
-std::optional<std::string> AtomicFile::commit() {
+std::optional<Utf8> AtomicFile::commit() {
   if (temporary_.empty()) return file_.close();
-  std::optional<std::string> failure = file_.flushToDisk();
+  std::optional<Utf8> failure = file_.flushToDisk();
   // A full disk may only show when the file is closed.
-  if (std::optional<std::string> closing = file_.close(); !failure) failure = closing;
+  if (std::optional<Utf8> closing = file_.close(); !failure) failure = closing;
   if (!failure) failure = replaceFile(temporary_, target_);
   if (failure) {
     abandon();
@@ -78,9 +78,9 @@ void AtomicFile::abandon() {
   temporary_.clear();
 }
 
-std::optional<std::string> writeFileAtomically(const fs::path& path, std::string_view bytes) {
+std::optional<Utf8> writeFileAtomically(const fs::path& path, std::string_view bytes) {
   AtomicFile file;
-  std::optional<std::string> failure = file.open(path);
+  std::optional<Utf8> failure = file.open(path);
   if (!failure) failure = file.append(bytes);
   if (!failure) failure = file.commit();
   return failure;  // the destructor removes what a failure left

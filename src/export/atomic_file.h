@@ -33,13 +33,13 @@ class AtomicFile {
   AtomicFile& operator=(const AtomicFile&) = delete;
 
   // Starts writing `path`; nothing is left behind when it fails.
-  std::optional<std::string> open(const std::filesystem::path& path);
+  std::optional<Utf8> open(const std::filesystem::path& path);
   // Writes `bytes` after the pieces before it, as they are (binary: no
   // line-end translation).
-  std::optional<std::string> append(std::string_view bytes);
+  std::optional<Utf8> append(std::string_view bytes);
   // Makes the pieces the target's content. Whatever it returns, the file is
   // closed after it, and on failure the temporary file is removed.
-  std::optional<std::string> commit();
+  std::optional<Utf8> commit();
   // Closes and removes the temporary file: the target keeps what it held.
   // What was written in place stays written. Does nothing when not open.
   void abandon();
@@ -54,5 +54,4 @@ class AtomicFile {
 
 // Writes `bytes` to `path` in one go through an AtomicFile. Returns nullopt on
 // success, else the system's reason in UTF-8.
-std::optional<std::string> writeFileAtomically(const std::filesystem::path& path,
-                                               std::string_view bytes);
+std::optional<Utf8> writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);

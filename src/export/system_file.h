@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/utf8.h"
+
 class SystemFile {
  public:
   SystemFile() = default;
@@ -18,18 +20,18 @@ class SystemFile {
   SystemFile& operator=(const SystemFile&) = delete;
 
   // Makes `path`, which must not exist yet, and opens it for writing.
-  std::optional<std::string> createNew(const std::filesystem::path& path);
+  std::optional<Utf8> createNew(const std::filesystem::path& path);
   // Opens `path`, which exists, for writing as it is: no truncation, no new
   // file. For a device or a FIFO, which cannot be replaced.
-  std::optional<std::string> openExisting(const std::filesystem::path& path);
+  std::optional<Utf8> openExisting(const std::filesystem::path& path);
 
   // Writes all of `bytes` after what was written before.
-  std::optional<std::string> write(std::string_view bytes);
+  std::optional<Utf8> write(std::string_view bytes);
   // Returns once everything written is on the disk itself, not only in the
   // system's cache (fsync, FlushFileBuffers).
-  std::optional<std::string> flushToDisk();
+  std::optional<Utf8> flushToDisk();
   // Closes the file; some file systems report a failed write only here.
-  std::optional<std::string> close();
+  std::optional<Utf8> close();
 
   bool isOpen() const { return handle_ != kNone; }
 
@@ -41,8 +43,7 @@ class SystemFile {
 
 // Renames `from` to `to` in the same folder, replacing a file at `to` in one
 // step.
-std::optional<std::string> replaceFile(const std::filesystem::path& from,
-                                       const std::filesystem::path& to);
+std::optional<Utf8> replaceFile(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // Makes the last rename in `folder` survive a power loss, as far as the system
 // can: POSIX flushes the folder itself; on Windows replaceFile has written the

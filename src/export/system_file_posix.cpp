@@ -8,7 +8,7 @@
 
 namespace {
 
-std::string lastError() { return std::generic_category().message(errno); }
+Utf8 lastError() { return Utf8(std::generic_category().message(errno)); }
 
 int descriptor(std::intptr_t handle) { return static_cast<int>(handle); }
 
@@ -16,7 +16,7 @@ int descriptor(std::intptr_t handle) { return static_cast<int>(handle); }
 
 SystemFile::~SystemFile() { close(); }
 
-std::optional<std::string> SystemFile::createNew(const std::filesystem::path& path) {
+std::optional<Utf8> SystemFile::createNew(const std::filesystem::path& path) {
   // 0666 less the umask, as any new file: the permissions of the file being
   // replaced are not carried over.
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -25,7 +25,7 @@ std::optional<std::string> SystemFile::createNew(const std::filesystem::path& pa
   return std::nullopt;
 }
 
-std::optional<std::string> SystemFile::openExisting(const std::filesystem::path& path) {
+std::optional<Utf8> SystemFile::openExisting(const std::filesystem::path& path) {
   // A FIFO's open waits for its reader, as the shell's "> fifo" does.
   const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
   if (fd < 0) return lastError();
@@ -33,7 +33,7 @@ std::optional<std::string> SystemFile::openExisting(const std::filesystem::path&
   return std::nullopt;
 }
 
-std::optional<std::string> SystemFile::write(std::string_view bytes) {
+std::optional<Utf8> SystemFile::write(std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(descriptor(handle_), bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
@@ -43,12 +43,12 @@ std::optional<std::string> SystemFile::write(std::string_view bytes) {
   return std::nullopt;
 }
 
-std::optional<std::string> SystemFile::flushToDisk() {
+std::optional<Utf8> SystemFile::flushToDisk() {
   if (::fsync(descriptor(handle_)) != 0) return lastError();
   return std::nullopt;
 }
 
-std::optional<std::string> SystemFile::close() {
+std::optional<Utf8> SystemFile::close() {
   if (handle_ == kNone) return std::nullopt;
   // No retry on EINTR: Linux has closed the descriptor whatever close reports.
   const int result = ::close(descriptor(handle_));
@@ -57,12 +57,12 @@ std::optional<std::string> SystemFile::close() {
   return std::nullopt;
 }
 
-std::optional<std::string> replaceFile(const std::filesystem::path& from,
-                                       const std::filesystem::path& to) {
+std::optional<Utf8> replaceFile(const std::filesystem::path& from,
+                                const std::filesystem::path& to) {
   // rename(2) replaces `to` atomically: a reader sees the old file or the new one.
   std::error_code error;
   std::filesystem::rename(from, to, error);
-  if (error) return error.message();
+  if (error) return Utf8(error.message());
   return std::nullopt;
 }
 

@@ -9,8 +9,8 @@ namespace {
 
 HANDLE handleOf(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
-std::optional<std::string> keep(HANDLE handle, std::intptr_t& into) {
-  if (handle == INVALID_HANDLE_VALUE) return systemMessage(GetLastError());
+std::optional<Utf8> keep(HANDLE handle, std::intptr_t& into) {
+  if (handle == INVALID_HANDLE_VALUE) return Utf8(systemMessage(GetLastError()));
   into = reinterpret_cast<std::intptr_t>(handle);
   return std::nullopt;
 }
@@ -19,7 +19,7 @@ std::optional<std::string> keep(HANDLE handle, std::intptr_t& into) {
 
 SystemFile::~SystemFile() { close(); }
 
-std::optional<std::string> SystemFile::createNew(const std::filesystem::path& path) {
+std::optional<Utf8> SystemFile::createNew(const std::filesystem::path& path) {
   // Others may read it while it is written (a virus scanner), but nobody may
   // write or delete it before it is renamed.
   return keep(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
@@ -27,35 +27,35 @@ std::optional<std::string> SystemFile::createNew(const std::filesystem::path& pa
               handle_);
 }
 
-std::optional<std::string> SystemFile::openExisting(const std::filesystem::path& path) {
+std::optional<Utf8> SystemFile::openExisting(const std::filesystem::path& path) {
   return keep(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
               handle_);
 }
 
-std::optional<std::string> SystemFile::write(std::string_view bytes) {
+std::optional<Utf8> SystemFile::write(std::string_view bytes) {
   while (!bytes.empty()) {
     // WriteFile takes a 32-bit count.
     const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
     DWORD written = 0;
     if (!WriteFile(handleOf(handle_), bytes.data(), piece, &written, nullptr)) {
-      return systemMessage(GetLastError());
+      return Utf8(systemMessage(GetLastError()));
     }
     bytes.remove_prefix(written);
   }
   return std::nullopt;
 }
 
-std::optional<std::string> SystemFile::flushToDisk() {
-  if (!FlushFileBuffers(handleOf(handle_))) return systemMessage(GetLastError());
+std::optional<Utf8> SystemFile::flushToDisk() {
+  if (!FlushFileBuffers(handleOf(handle_))) return Utf8(systemMessage(GetLastError()));
   return std::nullopt;
 }
 
-std::optional<std::string> SystemFile::close() {
+std::optional<Utf8> SystemFile::close() {
   if (handle_ == kNone) return std::nullopt;
   const BOOL closed = CloseHandle(handleOf(handle_));
   handle_ = kNone;
-  if (!closed) return systemMessage(GetLastError());
+  if (!closed) return Utf8(systemMessage(GetLastError()));
   return std::nullopt;
 }
 
@@ -64,14 +64,14 @@ std::optional<std::string> SystemFile::close() {
 // denied" into EIO. A file kept open by another program (a spreadsheet showing
 // the last export) is the common failure here, and the user should read that,
 // so the system's own call and message are used.
-std::optional<std::string> replaceFile(const std::filesystem::path& from,
-                                       const std::filesystem::path& to) {
+std::optional<Utf8> replaceFile(const std::filesystem::path& from,
+                                const std::filesystem::path& to) {
   // Same folder, so no copy is ever needed (no MOVEFILE_COPY_ALLOWED, which
   // would not be atomic); write-through so the rename is on disk on return.
   if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     return std::nullopt;
   }
-  return systemMessage(GetLastError());
+  return Utf8(systemMessage(GetLastError()));
 }
 
 // MOVEFILE_WRITE_THROUGH has done it, and Windows has no call to flush a

@@ -17,7 +17,8 @@ bool isC1At(std::string_view text, std::size_t at) {
 
 }  // namespace
 
-std::string withControlsAsSpaces(std::string_view utf8) {
+std::string withControlsAsSpaces(const Utf8& text) {
+  const std::string_view utf8 = text.view();
   // Most texts have nothing to replace: one look, one copy.
   const bool clean = std::none_of(utf8.begin(), utf8.end(), [](char c) {
     const auto byte = static_cast<unsigned char>(c);
@@ -40,7 +41,8 @@ std::string withControlsAsSpaces(std::string_view utf8) {
   return out;
 }
 
-std::string csvField(std::string_view utf8) {
+std::string csvField(const Utf8& field) {
+  const std::string_view utf8 = field.view();
   // Decided on the field as it came: the control rule below turns a leading
   // tab or carriage return into a space, and the apostrophe is still wanted
   // for them. A field that starts with any other control starts with a space
@@ -48,10 +50,10 @@ std::string csvField(std::string_view utf8) {
   constexpr std::string_view kFormulaStarts = "=+-@\t\r";
   const bool looksLikeFormula =
       !utf8.empty() && kFormulaStarts.find(utf8.front()) != std::string_view::npos;
-  const std::string field = (looksLikeFormula ? "'" : "") + withControlsAsSpaces(utf8);
-  if (field.find_first_of(",\"") == std::string::npos) return field;
+  const std::string cell = (looksLikeFormula ? "'" : "") + withControlsAsSpaces(field);
+  if (cell.find_first_of(",\"") == std::string::npos) return cell;
   std::string quoted = "\"";
-  for (const char c : field) {
+  for (const char c : cell) {
     if (c == '"') quoted += '"';
     quoted += c;
   }

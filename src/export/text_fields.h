@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "common/song_row.h"
+#include "common/utf8.h"
 
 // The one rule for every text the program writes for a terminal, a player or
 // a spreadsheet: each control character, C0 (U+0000 to U+001F), DEL (U+007F)
@@ -15,13 +16,13 @@
 // space. A service's text could otherwise move the cursor, retitle or clear
 // the terminal, or break a line of a format that has no quoting. Every other
 // byte is kept, including those of multi-byte characters.
-std::string withControlsAsSpaces(std::string_view utf8);
+std::string withControlsAsSpaces(const Utf8& text);
 
 // A CSV field (RFC 4180): quoted only when it holds a comma or a quote, quotes
 // doubled, controls as spaces. A field a spreadsheet would take for a formula
 // (one starting with '=', '+', '-', '@', a tab or a carriage return) starts
 // with an apostrophe, which makes it read as text.
-std::string csvField(std::string_view utf8);
+std::string csvField(const Utf8& field);
 
 // One playlist entry: "#EXTINF:-1," + column 0, then the address, each on a
 // line of its own with controls as spaces. nullopt when the address is blank

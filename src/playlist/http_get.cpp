@@ -163,27 +163,13 @@ HttpOutcome outcomeOf(CURLcode code, bool requestSent, long lastStatus) {
   }
 }
 
-// The schemes a transfer and its redirects may use: http, and https where
-// this libcurl has TLS (the Windows build's libcurl is HTTP only, and naming a
-// scheme libcurl lacks would fail the whole set-up).
-const char* allowedProtocols() {
-  static const bool hasHttps = [] {
-    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
-    for (const char* const* protocol = info->protocols; *protocol != nullptr; ++protocol) {
-      if (std::string_view(*protocol) == "https") return true;
-    }
-    return false;
-  }();
-  return hasHttps ? "http,https" : "http";
-}
-
 bool configure(CURL* easy, const std::string& url, curl_slist* headers, Transfer& transfer) {
   const HttpLimits& limits = transfer.limits;
   const std::string userAgent(kUserAgent);
   const bool ok =
       curl_easy_setopt(easy, CURLOPT_URL, url.c_str()) == CURLE_OK &&
-      curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, allowedProtocols()) == CURLE_OK &&
-      curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, allowedProtocols()) == CURLE_OK &&
+      curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, allowedHttpProtocols()) == CURLE_OK &&
+      curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, allowedHttpProtocols()) == CURLE_OK &&
       curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0)) ==
           CURLE_OK &&
       curl_easy_setopt(easy, CURLOPT_USERAGENT, userAgent.c_str()) == CURLE_OK &&
@@ -210,6 +196,17 @@ bool configure(CURL* easy, const std::string& url, curl_slist* headers, Transfer
 }
 
 }  // namespace
+
+const char* allowedHttpProtocols() {
+  static const bool hasHttps = [] {
+    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+    for (const char* const* protocol = info->protocols; *protocol != nullptr; ++protocol) {
+      if (std::string_view(*protocol) == "https") return true;
+    }
+    return false;
+  }();
+  return hasHttps ? "http,https" : "http";
+}
 
 void initHttpClient() {
   static std::once_flag once;

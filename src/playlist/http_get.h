@@ -40,6 +40,12 @@ struct HttpResponse {
   long status = 0;
 };
 
+// The schemes a transfer and its redirects may use, as libcurl's
+// CURLOPT_PROTOCOLS_STR and CURLOPT_REDIR_PROTOCOLS_STR take them: "http,https"
+// where this libcurl has TLS, else "http" (the Windows build's libcurl is
+// HTTP only, and naming a scheme libcurl lacks would fail the whole set-up).
+const char* allowedHttpProtocols();
+
 // Sets libcurl up for the whole program. Safe to call more than once and from
 // several threads; getUrlBytes calls it itself.
 void initHttpClient();

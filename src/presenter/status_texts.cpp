@@ -101,6 +101,4 @@ Text addressNotOpenedMessage() { return words().addressNotOpened; }
 
 Text exportedMessage(std::size_t songs) { return words().exported + std::to_string(songs); }
 
-Text exportFailedMessage(std::string_view reasonUtf8) {
-  return words().exportFailed + utf8ToGbk(reasonUtf8);
-}
+Text exportFailedMessage(const Utf8& reason) { return words().exportFailed + utf8ToGbk(reason); }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "common/text.h"
+#include "common/utf8.h"
 #include "playlist/fetch_outcome.h"
 #include "playlist/song.h"
 #include "presenter/window_view.h"
@@ -44,4 +45,4 @@ Text addressNotOpenedMessage();
 // "导出列表...": "导出成功!!" with the number of songs written; "导出失败!!"
 // with the reason (UTF-8, as the system gives it).
 Text exportedMessage(std::size_t songs);
-Text exportFailedMessage(std::string_view reasonUtf8);
+Text exportFailedMessage(const Utf8& reason);

@@ -4,10 +4,9 @@
 #include <system_error>
 #include <utility>
 
+#include "common/song_address.h"
 #include "common/utf8_path.h"
 #include "export/atomic_file.h"
-#include "presenter/fetch_inbox.h"
-#include "presenter/song_address.h"
 #include "presenter/status_texts.h"
 #include "regex/regex_object.h"
 
@@ -16,6 +15,13 @@ namespace {
 // Rows taken between two readings of the clock: reading it costs more than
 // taking a row.
 constexpr std::size_t kRowsPerClockReading = 32;
+
+// The song a pending row was made from.
+Song songOf(const PendingRow& row) {
+  const Text& titleSinger = row.cells[0];
+  return {titleSinger.substr(row.titleBytes + 1), titleSinger.substr(0, row.titleBytes),
+          row.cells[1]};
+}
 
 }  // namespace
 
@@ -36,25 +42,14 @@ void WindowPresenter::onFetchClicked() {
   view_.setStatusText(fetchingStatus());
   const Text account = view_.numberBoxText();
 
-  std::weak_ptr<WindowPresenter*> self = self_;
-  auto inbox = std::make_shared<FetchInbox>([run = runOnGuiThread_, self] {
-    run([self] {
-      if (const auto presenter = self.lock()) (*presenter)->takeDelivery();
-    });
-  });
-  inbox_ = inbox;
-  pending_.clear();
-  pendingFront_ = 0;
   outcome_.reset();
   listReplaced_ = false;
   cancel_ = false;
   try {
-    worker_ = settings_.startThread([this, inbox, account] {
-      fetchPlaylist(account, regex_, settings_.fetch, *inbox, cancel_);
-    });
+    worker_ = settings_.startThread(
+        [this, account] { fetchPlaylist(account, regex_, settings_.fetch, *this, cancel_); });
   } catch (const std::system_error&) {
     // No worker: say so, and the next click tries again.
-    inbox_.reset();
     view_.setStatusText(
         closingStatus(view_.numberBoxText(), FetchOutcome::failed(FetchFailure::kCannotStart)));
     return;
@@ -62,25 +57,50 @@ void WindowPresenter::onFetchClicked() {
   fetching_ = true;
 }
 
-void WindowPresenter::takeDelivery() {
-  if (!fetching_ || !inbox_) return;
-  FetchInbox::Delivery delivery = inbox_->collect();
-  for (std::vector<PendingRow>& batch : delivery.batches) pending_.push_back(std::move(batch));
-  if (delivery.outcome) outcome_ = delivery.outcome;
-  // A slice already on its way applies what just came; running one here too
-  // would put two slices between the same two turns of the event loop.
-  if (!sliceScheduled_) applySlice();
+void WindowPresenter::onSongs(std::vector<Song> batch) {
+  // Rows are made here, off the GUI thread, and each song is freed as soon as
+  // its row exists: the two are never all held at once.
+  std::vector<PendingRow> rows;
+  rows.reserve(batch.size());
+  for (Song& song : batch) {
+    const std::size_t titleBytes = song.title.size();
+    rows.push_back({songRow(std::move(song)), titleBytes});
+  }
+  batch = {};
+  post([rows = std::move(rows)](WindowPresenter& presenter) mutable {
+    presenter.receiveRows(std::move(rows));
+  });
 }
 
-void WindowPresenter::scheduleSlice() {
-  sliceScheduled_ = true;
-  std::weak_ptr<WindowPresenter*> self = self_;
-  runOnGuiThread_([self] {
-    const auto presenter = self.lock();
-    if (!presenter) return;
-    (*presenter)->sliceScheduled_ = false;
-    (*presenter)->applySlice();
+void WindowPresenter::onOutcome(const FetchOutcome& outcome) {
+  post([outcome](WindowPresenter& presenter) { presenter.receiveOutcome(outcome); });
+}
+
+void WindowPresenter::post(std::function<void(WindowPresenter&)> step) {
+  runOnGuiThread_([self = std::weak_ptr(self_), step = std::move(step)] {
+    if (const auto presenter = self.lock()) step(**presenter);
   });
+}
+
+void WindowPresenter::receiveRows(std::vector<PendingRow> rows) {
+  if (!fetching_) return;
+  // Rows already waiting mean a slice is on its way, and it takes these too.
+  // Otherwise one is posted rather than run here: it then comes after every
+  // batch posted meanwhile and takes them all in one insertion, and no turn
+  // of the event loop runs two slices.
+  const bool sliceOnItsWay = !pending_.empty();
+  pending_.push_back(std::move(rows));
+  if (!sliceOnItsWay) postSlice();
+}
+
+void WindowPresenter::receiveOutcome(const FetchOutcome& outcome) {
+  if (!fetching_) return;
+  outcome_ = outcome;
+  if (pending_.empty()) finish(outcome);  // else the last slice shows it
+}
+
+void WindowPresenter::postSlice() {
+  post([](WindowPresenter& presenter) { presenter.applySlice(); });
 }
 
 void WindowPresenter::applySlice() {
@@ -88,20 +108,23 @@ void WindowPresenter::applySlice() {
   const auto start = settings_.clock();
   std::vector<SongRow> rows;
   Text lastStatus;
+  std::size_t taken = 0;  // rows of pending_.front() in this slice
   while (!pending_.empty()) {
     std::vector<PendingRow>& batch = pending_.front();
-    const std::size_t end = std::min(batch.size(), pendingFront_ + kRowsPerClockReading);
-    for (; pendingFront_ < end; ++pendingFront_) {
-      PendingRow& row = batch[pendingFront_];
-      if (pendingFront_ + 1 == end) lastStatus = songStatus(songOf(row));
+    const std::size_t end = std::min(batch.size(), taken + kRowsPerClockReading);
+    for (; taken < end; ++taken) {
+      PendingRow& row = batch[taken];
+      if (taken + 1 == end) lastStatus = songStatus(songOf(row));
       rows.push_back(std::move(row.cells));
     }
-    if (pendingFront_ == batch.size()) {
+    if (taken == batch.size()) {
       pending_.pop_front();
-      pendingFront_ = 0;
+      taken = 0;
     }
     if (settings_.clock() - start >= settings_.sliceLength) break;
   }
+  // The rest of a batch cut short waits for the next slice.
+  if (taken > 0) pending_.front().erase(pending_.front().begin(), pending_.front().begin() + taken);
 
   if (!rows.empty()) {
     if (!std::exchange(listReplaced_, true)) view_.deleteAllRows();
@@ -109,7 +132,7 @@ void WindowPresenter::applySlice() {
     view_.setStatusText(lastStatus);
   }
   if (!pending_.empty()) {
-    scheduleSlice();
+    postSlice();
   } else if (outcome_) {
     finish(*outcome_);
   }
@@ -117,7 +140,6 @@ void WindowPresenter::applySlice() {
 
 void WindowPresenter::finish(const FetchOutcome& outcome) {
   fetching_ = false;
-  inbox_.reset();
   // A page without songs still replaces the list; an empty page or a failure
   // leaves the user's rows alone.
   if (outcome.kind == FetchOutcome::Kind::kDone && !std::exchange(listReplaced_, true)) {
@@ -193,7 +215,7 @@ void WindowPresenter::onExportList() {
   // A playlist leaves out songs it cannot hold: the message counts what the
   // file holds.
   const ExportedList list = exportList(rows, format);
-  const std::optional<std::string> failure = writeFileAtomically(target->path, list.text);
+  const std::optional<Utf8> failure = writeFileAtomically(target->path, list.text);
   view_.showMessage(failure ? exportFailedMessage(*failure) : exportedMessage(list.songs),
                     messageBoxTitle());
 }
@@ -217,7 +239,6 @@ void WindowPresenter::shutDown() {
   cancel_ = true;
   joinWorker();
   fetching_ = false;
-  inbox_.reset();
   pending_.clear();
 }
 

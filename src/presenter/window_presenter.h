@@ -7,12 +7,12 @@
 // handlers below and implements WindowView; for threads it gives one thing,
 // RunOnGuiThread.
 //
-// Threads: construct, call and destroy on the GUI thread. The worker hands
-// its songs over through a FetchInbox and never waits for the GUI thread;
-// the GUI thread applies them in slices of at most sliceLength, each slice's
-// rows in one insertion followed by the status of its last song, and returns
-// to its event loop between slices so the window keeps repainting and taking
-// input while a long list fills.
+// Threads: construct, call and destroy on the GUI thread. The worker makes
+// each batch's rows and posts them through RunOnGuiThread, and never waits
+// for the GUI thread; the GUI thread applies them in slices of at most
+// sliceLength, each slice's rows in one insertion followed by the status of
+// its last song, and returns to its event loop between slices so the window
+// keeps repainting and taking input while a long list fills.
 #pragma once
 
 #include <atomic>
@@ -24,12 +24,11 @@
 #include <thread>
 #include <vector>
 
+#include "common/song_row.h"
 #include "playlist/playlist_fetch.h"
 #include "presenter/window_view.h"
 
-class FetchInbox;
 class RegexObject;
-struct PendingRow;
 
 // Runs `task` on the GUI thread, after the tasks handed over before it. Any
 // thread may call it and it must not wait for the task. Once the window is
@@ -52,13 +51,23 @@ struct PresenterSettings {
   };
 };
 
-class WindowPresenter {
+// A song as the list will show it, made on the worker's thread so that the
+// GUI thread only moves it into the list. The title's length lets the status
+// line take the row apart again.
+struct PendingRow {
+  SongRow cells;  // title + "-" + singer, address
+  std::size_t titleBytes = 0;
+};
+
+// The FetchObserver side runs on the worker; it touches nothing but
+// runOnGuiThread_ and self_, which never change.
+class WindowPresenter : private FetchObserver {
  public:
   // `view` and `regex` must outlive the presenter; the worker uses `regex`
   // alone while a fetch runs.
   WindowPresenter(WindowView& view, RegexObject& regex, RunOnGuiThread runOnGuiThread,
                   PresenterSettings settings = {});
-  ~WindowPresenter();  // shutDown()
+  ~WindowPresenter() override;  // shutDown()
 
   // Owns a thread and hands out its own address to queued tasks.
   WindowPresenter(const WindowPresenter&) = delete;
@@ -102,10 +111,17 @@ class WindowPresenter {
   bool fetching() const { return fetching_; }
 
  private:
-  void wakeFromWorker();
-  void takeDelivery();
+  // Worker side: a batch's rows, then the outcome, each posted as a task.
+  void onSongs(std::vector<Song> batch) override;
+  void onOutcome(const FetchOutcome& outcome) override;
+  // Runs `step` on the GUI thread, unless the presenter is gone by then.
+  void post(std::function<void(WindowPresenter&)> step);
+
+  // GUI side.
+  void receiveRows(std::vector<PendingRow> rows);
+  void receiveOutcome(const FetchOutcome& outcome);
+  void postSlice();
   void applySlice();
-  void scheduleSlice();
   void finish(const FetchOutcome& outcome);
   void copyCell(int column);
   std::vector<SongRow> allRows() const;
@@ -120,15 +136,13 @@ class WindowPresenter {
 
   // Shared with the worker.
   std::atomic<bool> cancel_{false};
-  std::shared_ptr<FetchInbox> inbox_;
   std::thread worker_;
 
   // GUI thread only.
   bool fetching_ = false;
   bool shutDown_ = false;
   bool listReplaced_ = false;  // this fetch has emptied the list for its songs
-  bool sliceScheduled_ = false;
+  // Rows posted but not yet shown. While any wait, a slice is on its way.
   std::deque<std::vector<PendingRow>> pending_;
-  std::size_t pendingFront_ = 0;  // songs of pending_.front() already applied
-  std::optional<FetchOutcome> outcome_;
+  std::optional<FetchOutcome> outcome_;  // once posted, shown after the last slice
 };

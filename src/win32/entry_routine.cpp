@@ -1,11 +1,13 @@
 #include "win32/entry_routine.h"
 
-#include <windows.h>
 #include <commctrl.h>
 #include <objbase.h>
+#include <windows.h>
 
+#include "presenter/window_form.h"
 #include "win32/main_window.h"
 #include "win32/presenter_wiring.h"
+#include "win32/wide_text.h"
 
 namespace {
 
@@ -19,7 +21,7 @@ int runMessageLoop(MainWindow& window) {
       TranslateMessage(&message);
       DispatchMessageW(&message);
     }
-    if (!window.runNextTask()) WaitMessage();
+    if (!window.runWaitingTasks()) WaitMessage();
   }
 }
 
@@ -28,7 +30,9 @@ int runWindow(RegexObject& regex, const PresenterSettings& settings) {
   InitCommonControlsEx(&controls);
   std::unique_ptr<MainWindow> window = MainWindow::create(GetModuleHandleW(nullptr));
   if (!window) {
-    MessageBoxW(nullptr, L"无法创建主窗口。", L"Mernalt Lirvane", MB_OK | MB_ICONERROR);
+    const WindowForm& form = mainWindowForm();
+    MessageBoxW(nullptr, toWide(form.cannotCreateMessage).c_str(), toWide(form.title).c_str(),
+                MB_OK | MB_ICONERROR);
     return -1;
   }
   // Declared after the window, so destroyed (its worker joined) before it.

@@ -2,7 +2,9 @@
 
 #include <commctrl.h>
 #include <commdlg.h>
+#include <knownfolders.h>
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <cstring>
@@ -11,6 +13,7 @@
 #include <thread>
 
 #include "presenter/number_box_filter.h"
+#include "presenter/window_form.h"
 #include "win32/control_ids.h"
 #include "win32/dpi.h"
 #include "win32/layout.h"
@@ -20,9 +23,11 @@ namespace {
 
 using namespace win32_ids;
 
-// Tasks are waiting (see GuiTaskQueue).
+// The task queue's wake-up: tasks are waiting. The message loop runs them
+// once its queue is empty (after input and painting).
 constexpr UINT kTasksWaiting = WM_APP + 1;
-// Runs waiting tasks while a modal loop has the thread.
+// Runs waiting tasks while a modal loop (a menu, a message box, a drag of the
+// caption), which the program does not run itself, has the thread.
 constexpr UINT_PTR kTaskTimer = 1;
 constexpr UINT_PTR kNumberBoxSubclass = 1;
 
@@ -31,35 +36,31 @@ constexpr DWORD kWindowExStyle = WS_EX_CONTROLPARENT;
 
 constexpr COLORREF kTitleColour = RGB(255, 0, 0);
 
-// The list menu in its order, a separator above kOpenAddress. The same
-// identifiers arrive as WM_COMMAND.
-struct ListMenuItem {
-  int command;
-  ListMenuChoice choice;
-  const wchar_t* text;
-};
-constexpr ListMenuItem kListMenu[] = {
-    {kCopyTitleSinger, ListMenuChoice::kCopyTitleSinger, L"复制歌曲名/歌手"},
-    {kCopyAddress, ListMenuChoice::kCopyAddress, L"复制歌曲地址"},
-    {kClearAll, ListMenuChoice::kClearAll, L"全部清空"},
-    {kOpenAddress, ListMenuChoice::kOpenAddress, L"打开歌曲地址"},
-    {kExportList, ListMenuChoice::kExportList, L"导出列表..."},
-};
-
-ListMenuChoice listMenuChoice(int command) {
-  for (const ListMenuItem& item : kListMenu) {
-    if (item.command == command) return item.choice;
-  }
-  return ListMenuChoice::kNone;
-}
-
-// The save dialog's file types, counted from 1 as nFilterIndex counts them.
-constexpr wchar_t kExportFilters[] =
-    L"M3U8 播放列表 (*.m3u8)\0*.m3u8\0CSV 表格 (*.csv)\0*.csv\0文本 (*.txt)\0*.txt\0";
-constexpr ExportFormat kExportFormats[] = {ExportFormat::kM3u8, ExportFormat::kCsv, ExportFormat::kTsv};
-constexpr DWORD kCsvFilter = 2;
 // The longest path Windows takes, \\?\ names included.
 constexpr std::size_t kLongestPath = 32768;
+
+std::optional<std::wstring> knownFolder(const KNOWNFOLDERID& id) {
+  PWSTR found = nullptr;
+  std::optional<std::wstring> path;
+  if (SUCCEEDED(SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &found))) {
+    const DWORD attributes = GetFileAttributesW(found);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      path = found;
+    }
+  }
+  CoTaskMemFree(found);
+  return path;
+}
+
+// As the Qt window finds it: the folder, else the user's home folder.
+std::optional<std::wstring> userFolder(UserFolder folder) {
+  switch (folder) {
+    case UserFolder::kDocuments:
+      if (auto documents = knownFolder(FOLDERID_Documents)) return documents;
+      break;
+  }
+  return knownFolder(FOLDERID_Profile);
+}
 
 HWND createChild(HWND parent, DWORD exStyle, const wchar_t* className, const wchar_t* text,
                  DWORD style, int id) {
@@ -96,11 +97,13 @@ std::unique_ptr<MainWindow> MainWindow::create(HINSTANCE instance) {
   if (!registered) return nullptr;
 
   std::unique_ptr<MainWindow> self(new MainWindow);
-  CreateWindowExW(kWindowExStyle, kWindowClass, kWindowTitle, kWindowStyle, CW_USEDEFAULT,
-                  CW_USEDEFAULT, layout::kOuterSize.width, layout::kOuterSize.height, nullptr,
-                  nullptr, instance, self.get());
+  const WindowForm& form = mainWindowForm();
+  CreateWindowExW(kWindowExStyle, kWindowClass, toWide(form.title).c_str(), kWindowStyle,
+                  CW_USEDEFAULT, CW_USEDEFAULT, form.outerSize.width, form.outerSize.height,
+                  nullptr, nullptr, instance, self.get());
   if (self->window_ == nullptr) return nullptr;
-  self->tasks_ = std::make_unique<GuiTaskQueue>(self->window_, kTasksWaiting);
+  self->tasks_ = std::make_unique<GuiTaskQueue>(
+      [window = self->window_] { PostMessageW(window, kTasksWaiting, 0, 0); });
   if (!self->createControls()) return nullptr;
   self->dpi_ = dpi::ofWindow(self->window_);
   self->placeOnScreen();
@@ -114,37 +117,39 @@ MainWindow::~MainWindow() {
 }
 
 bool MainWindow::createControls() {
+  const WindowForm& form = mainWindowForm();
   // Tab follows creation order: list, number box, button, and round again.
-  titleLabel_ = createChild(window_, 0, WC_STATICW, L"Lirvane",
+  titleLabel_ = createChild(window_, 0, WC_STATICW, toWide(form.titleLabel.text).c_str(),
                             SS_CENTER | SS_CENTERIMAGE | SS_NOPREFIX, kTitleLabel);
-  numberLabel_ = createChild(window_, 0, WC_STATICW, L"QQ号码：",
+  numberLabel_ = createChild(window_, 0, WC_STATICW, toWide(form.numberLabel.text).c_str(),
                              SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX, kNumberLabel);
   statusBar_ = createChild(window_, 0, STATUSCLASSNAMEW, L"", SBARS_TOOLTIPS, kStatusBar);
   songList_ = createChild(window_, WS_EX_STATICEDGE, WC_LISTVIEWW, L"",
                           WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_OWNERDATA, kSongList);
-  numberBox_ = createChild(window_, WS_EX_CLIENTEDGE, WC_EDITW, L"513602947",
+  numberBox_ = createChild(window_, WS_EX_CLIENTEDGE, WC_EDITW, toWide(form.numberBox.text).c_str(),
                            WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, kNumberBox);
-  fetchButton_ = createChild(window_, 0, WC_BUTTONW, L"音乐获取",
+  fetchButton_ = createChild(window_, 0, WC_BUTTONW, toWide(form.fetchButton.text).c_str(),
                              WS_TABSTOP | BS_PUSHBUTTON | BS_MULTILINE, kFetchButton);
   for (HWND control : {titleLabel_, numberLabel_, statusBar_, songList_, numberBox_, fetchButton_}) {
     if (control == nullptr) return false;
   }
 
   setStatusParts(layout::kDesignDpi);
-  const wchar_t* partTexts[] = {L"状态：", L"歌曲数量：", L"作者：Mernalt", L"", L""};
-  for (int part = 0; part < 5; ++part) {
-    SendMessageW(statusBar_, SB_SETTEXTW, static_cast<WPARAM>(part), reinterpret_cast<LPARAM>(partTexts[part]));
+  for (std::size_t part = 0; part < form.statusParts.size(); ++part) {
+    SendMessageW(statusBar_, SB_SETTEXTW, part,
+                 reinterpret_cast<LPARAM>(toWide(form.statusParts[part].initialText).c_str()));
   }
 
   ListView_SetExtendedListViewStyle(songList_, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES |
                                                    LVS_EX_INFOTIP | LVS_EX_DOUBLEBUFFER);
-  const wchar_t* headers[] = {L"歌曲名/歌手", L"歌曲地址"};
-  for (int column = 0; column < 2; ++column) {
+  for (int column = 0; column < static_cast<int>(form.columns.size()); ++column) {
+    const FormColumn& shown = form.columns[static_cast<std::size_t>(column)];
+    std::wstring header = toWide(shown.header);
     LVCOLUMNW description{};
     description.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
     description.fmt = LVCFMT_LEFT;
-    description.cx = layout::kColumnWidths[static_cast<std::size_t>(column)];
-    description.pszText = const_cast<wchar_t*>(headers[column]);
+    description.cx = shown.width;
+    description.pszText = header.data();
     description.iSubItem = column;
     if (ListView_InsertColumn(songList_, column, &description) != column) return false;
   }
@@ -166,9 +171,10 @@ bool MainWindow::createControls() {
 // inside the frame there, scaled to the window's DPI, with the frame of that
 // DPI around it. Centred on the primary screen, each quotient truncated.
 void MainWindow::placeOnScreen() {
+  const FormSize outer96 = mainWindowForm().outerSize;
   const RECT frame96 = dpi::outerFor(RECT{0, 0, 0, 0}, kWindowStyle, kWindowExStyle, layout::kDesignDpi);
-  const int clientWidth = layout::kOuterSize.width - (frame96.right - frame96.left);
-  const int clientHeight = layout::kOuterSize.height - (frame96.bottom - frame96.top);
+  const int clientWidth = outer96.width - (frame96.right - frame96.left);
+  const int clientHeight = outer96.height - (frame96.bottom - frame96.top);
   const RECT client{0, 0, layout::scaled(clientWidth, dpi_), layout::scaled(clientHeight, dpi_)};
   const RECT outer = dpi::outerFor(client, kWindowStyle, kWindowExStyle, dpi_);
   const layout::Size size{outer.right - outer.left, outer.bottom - outer.top};
@@ -187,14 +193,15 @@ void MainWindow::applyDpi(int dpi) {
   if (font_ != nullptr) DeleteObject(font_);
   font_ = font;
 
-  place(titleLabel_, layout::scaled(layout::kTitleLabel, dpi));
-  place(numberLabel_, layout::scaled(layout::kNumberLabel, dpi));
-  place(fetchButton_, layout::scaled(layout::kFetchButton, dpi));
-  place(numberBox_, layout::scaled(layout::kNumberBox, dpi));
-  place(songList_, layout::scaled(layout::kSongList, dpi));
-  for (int column = 0; column < 2; ++column) {
-    ListView_SetColumnWidth(songList_, column,
-                            layout::scaled(layout::kColumnWidths[static_cast<std::size_t>(column)], dpi));
+  const WindowForm& form = mainWindowForm();
+  place(titleLabel_, layout::scaled(form.titleLabel.rect, dpi));
+  place(numberLabel_, layout::scaled(form.numberLabel.rect, dpi));
+  place(fetchButton_, layout::scaled(form.fetchButton.rect, dpi));
+  place(numberBox_, layout::scaled(form.numberBox.rect, dpi));
+  place(songList_, layout::scaled(form.songList, dpi));
+  for (std::size_t column = 0; column < form.columns.size(); ++column) {
+    ListView_SetColumnWidth(songList_, static_cast<int>(column),
+                            layout::scaled(form.columns[column].width, dpi));
   }
 
   setStatusParts(dpi);
@@ -203,7 +210,7 @@ void MainWindow::applyDpi(int dpi) {
 
 // Changing the widths keeps the parts' texts.
 void MainWindow::setStatusParts(int dpi) {
-  const std::array<int, 5> edges = layout::statusPartRightEdges(dpi);
+  const auto edges = layout::statusPartRightEdges(mainWindowForm().statusParts, dpi);
   SendMessageW(statusBar_, SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
 }
 
@@ -276,12 +283,11 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_TIMER:
       if (wParam != kTaskTimer) break;
-      if (!tasks_->runNext()) KillTimer(window_, kTaskTimer);
+      if (!tasks_->runWaiting()) KillTimer(window_, kTaskTimer);
       return 0;
     case WM_DESTROY:
       KillTimer(window_, kTaskTimer);
       if (events_.closing) events_.closing();
-      tasks_->close();
       PostQuitMessage(0);
       return 0;
     case WM_NCDESTROY:
@@ -305,12 +311,8 @@ void MainWindow::onCommand(int id, int code) {
     case IDCANCEL:
       closeOnEsc();
       break;
-    default: {
-      // A list-menu command; anything else (IDOK from Enter among them) does nothing.
-      const ListMenuChoice choice = listMenuChoice(id);
-      if (choice != ListMenuChoice::kNone && code == 0 && events_.menuCommand) events_.menuCommand(choice);
+    default:  // IDOK from Enter among them: nothing
       break;
-    }
   }
 }
 
@@ -395,25 +397,33 @@ void MainWindow::deleteAllRows() {
   ListView_DeleteAllItems(songList_);
 }
 
+// Each item's identifier is its position in the menu plus one:
+// TrackPopupMenu returns 0 when nothing was chosen.
 ListMenuChoice MainWindow::popUpListMenu(bool itemsEnabled) {
+  const std::vector<ListMenuEntry>& entries = mainWindowForm().listMenu;
   const HMENU menu = CreatePopupMenu();
   if (menu == nullptr) return ListMenuChoice::kNone;
   const UINT state = MF_STRING | (itemsEnabled ? MF_ENABLED : MF_GRAYED);
-  for (const ListMenuItem& item : kListMenu) {
-    if (item.command == kOpenAddress) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(menu, state, static_cast<UINT_PTR>(item.command), item.text);
+  for (std::size_t position = 0; position < entries.size(); ++position) {
+    const ListMenuEntry& entry = entries[position];
+    if (entry.isSeparator()) {
+      AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    } else {
+      AppendMenuW(menu, state, position + 1, toWide(entry.text).c_str());
+    }
   }
 
   POINT at{};
   GetCursorPos(&at);
-  const int offset = layout::scaled(layout::kMenuOffset, dpi_);
+  const int offset = layout::scaled(mainWindowForm().listMenuOffset, dpi_);
   // A popup closes on a click elsewhere only while its owner is in front.
   SetForegroundWindow(window_);
-  const int chosen =
-      static_cast<int>(TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY,
-                                      at.x + offset, at.y + offset, 0, window_, nullptr));
+  const auto chosen = static_cast<std::size_t>(TrackPopupMenu(
+      menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY,
+      at.x + offset, at.y + offset, 0, window_, nullptr));
   DestroyMenu(menu);
-  return listMenuChoice(chosen);
+  return chosen >= 1 && chosen <= entries.size() ? entries[chosen - 1].choice
+                                                 : ListMenuChoice::kNone;
 }
 
 bool MainWindow::openAddress(const std::string& url) {
@@ -423,24 +433,38 @@ bool MainWindow::openAddress(const std::string& url) {
 }
 
 std::optional<ExportTarget> MainWindow::askExportTarget() {
-  std::wstring file(kLongestPath, L'\0');
+  const ExportDialogForm& form = mainWindowForm().exportDialog;
+  // The file types as "text\0pattern\0" pairs, counted from 1 as
+  // nFilterIndex counts them.
+  std::wstring filters;
+  for (const ExportFileType& type : form.types) {
+    filters += toWide(type.filter) + L'\0' + L"*." + toWide(type.suffix) + L'\0';
+  }
+  const DWORD initialFilter = static_cast<DWORD>(form.initialType + 1);
+  const std::wstring title = toWide(form.title);
+  const std::wstring defaultSuffix = toWide(form.types[form.initialType].suffix);
+  const std::optional<std::wstring> folder = userFolder(form.startFolder);
+  std::wstring file = toWide(form.suggestedName);
+  file.resize(kLongestPath, L'\0');
+
   OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof dialog;
   dialog.hwndOwner = window_;
-  dialog.lpstrFilter = kExportFilters;
-  dialog.nFilterIndex = kCsvFilter;
+  dialog.lpstrFilter = filters.c_str();
+  dialog.nFilterIndex = initialFilter;
   dialog.lpstrFile = file.data();
   dialog.nMaxFile = static_cast<DWORD>(file.size());
-  dialog.lpstrTitle = L"导出列表";
+  dialog.lpstrInitialDir = folder ? folder->c_str() : nullptr;
+  dialog.lpstrTitle = title.c_str();
   dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER;
   // A name without an extension gets the picked type's.
-  dialog.lpstrDefExt = L"csv";
+  dialog.lpstrDefExt = defaultSuffix.c_str();
   // Cancelled, or the dialog failed: either way nothing to write.
   if (!GetSaveFileNameW(&dialog)) return std::nullopt;
-  const DWORD filter = dialog.nFilterIndex >= 1 && dialog.nFilterIndex <= std::size(kExportFormats)
-                           ? dialog.nFilterIndex
-                           : kCsvFilter;
-  return ExportTarget{std::filesystem::path(file.c_str()), kExportFormats[filter - 1]};
+  const std::size_t type = dialog.nFilterIndex >= 1 && dialog.nFilterIndex <= form.types.size()
+                               ? dialog.nFilterIndex - 1
+                               : form.initialType;
+  return ExportTarget{std::filesystem::path(file.c_str()), form.types[type].format};
 }
 
 bool MainWindow::setClipboardText(const Text& text) {

@@ -6,8 +6,8 @@
 // long the list grows.
 #pragma once
 
-#include <windows.h>
 #include <commctrl.h>
+#include <windows.h>
 
 #include <functional>
 #include <memory>
@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "presenter/gui_task_queue.h"
 #include "presenter/window_presenter.h"
 #include "presenter/window_view.h"
-#include "win32/gui_task_queue.h"
 
 class MainWindow final : public WindowView {
  public:
@@ -26,8 +26,7 @@ class MainWindow final : public WindowView {
     std::function<void()> fetchClicked;
     std::function<void()> numberBoxFocused;
     std::function<void()> listRightClicked;
-    std::function<void(ListMenuChoice)> menuCommand;  // a list-menu command as a message
-    std::function<void()> closing;                    // before the controls go
+    std::function<void()> closing;  // before the controls go
   };
 
   // Creates the window and its controls, not yet shown; nullptr when Windows
@@ -46,8 +45,8 @@ class MainWindow final : public WindowView {
   // The message loop's part: true when `message` was handled here (keyboard
   // navigation, Esc, the inert Enter, the task queue's wake-up).
   bool preTranslate(MSG& message);
-  // The message loop's idle moment: runs one waiting task.
-  bool runNextTask() { return tasks_ && tasks_->runNext(); }
+  // The message loop's idle moment: runs the tasks waiting; false when none was.
+  bool runWaitingTasks() { return tasks_ && tasks_->runWaiting(); }
 
   // WindowView
   Text numberBoxText() const override;

@@ -68,7 +68,7 @@ struct Fixture {
   QStringList column(int c) {
     QStringList cells;
     for (int row = 0; row < window.rowCount(); ++row) {
-      cells << QString::fromStdString(gbkToUtf8(window.cellText(row, c)));
+      cells << QString::fromStdString(gbkToUtf8(window.cellText(row, c)).str());
     }
     return cells;
   }

@@ -29,6 +29,7 @@
 #include "export/list_export.h"
 #include "gui_test_support.h"
 #include "presenter/status_texts.h"
+#include "presenter/window_form.h"
 
 Q_DECLARE_METATYPE(ExportFormat)
 
@@ -44,6 +45,16 @@ constexpr int kExportListItem = 5;
 const QString kSeparator = QStringLiteral("----");
 
 const QStringList kExportTypes = {"M3U8 播放列表 (*.m3u8)", "CSV 表格 (*.csv)", "文本 (*.txt)"};
+
+// The list menu as the window's description lists it, the way PopupSeen
+// lists a menu: what both windows build their menus from.
+QStringList describedMenu() {
+  QStringList texts;
+  for (const ListMenuEntry& entry : mainWindowForm().listMenu) {
+    texts << (entry.isSeparator() ? kSeparator : toQString(entry.text));
+  }
+  return texts;
+}
 
 const QList<Row> kSongs = {
     {"晴天-周杰伦", "http://music.example/qingtian.mp3"},
@@ -234,6 +245,7 @@ void ListMenuTest::itemsFollowRowCount() {
     QCOMPARE(seen.position, QPoint(3, 3));
     QCOMPARE(seen.texts, (QStringList{"复制歌曲名/歌手", "复制歌曲地址", "全部清空", kSeparator,
                                       "打开歌曲地址", "导出列表..."}));
+    QCOMPARE(seen.texts, describedMenu());
     QCOMPARE(seen.enabled, QList<bool>(5, enabled));
   }
   QVERIFY(window_->isVisible());  // the Esc closed only the menu

@@ -18,7 +18,7 @@ TEST(Gbk, RoundTripsChineseAndAscii) {
   EXPECT_EQ(utf16, u"QQ号码：513");
   EXPECT_EQ(utf16ToGbk(utf16), gbk);
   EXPECT_EQ(utf8ToGbk("QQ号码：513"), gbk);
-  EXPECT_EQ(gbkToUtf8(gbk), "QQ号码：513");
+  EXPECT_EQ(gbkToUtf8(gbk).str(), "QQ号码：513");
 }
 
 // One table for both converters: ICU on Linux, code page 936 on Windows.
@@ -179,7 +179,7 @@ TEST(Gbk, AsciiDecodesToItself) {
     expected += static_cast<char16_t>(byte);
   }
   EXPECT_EQ(gbkToUtf16(ascii), expected);
-  EXPECT_EQ(gbkToUtf8(ascii), ascii);
+  EXPECT_EQ(gbkToUtf8(ascii).str(), ascii);
   EXPECT_TRUE(isAscii(ascii));
   EXPECT_FALSE(isAscii(ascii + "\x80"));
 }

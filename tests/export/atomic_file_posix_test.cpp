@@ -49,7 +49,7 @@ TEST_F(PosixFileExport, AFifoIsWrittenInPlace) {
   const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
 
-  const std::optional<std::string> failure = writeFileAtomically(fifo, "#EXTM3U\n");
+  const std::optional<Utf8> failure = writeFileAtomically(fifo, "#EXTM3U\n");
 
   // The writer has come and gone: the bytes, then the end. Had nothing opened
   // the FIFO for writing, the first read would end it at once.
@@ -127,7 +127,7 @@ TEST_F(PosixFileExport, ASymlinkLoopFailsAndAddsNothing) {
   fs::create_symlink("two", folder / "one");
   fs::create_symlink("one", folder / "two");
 
-  const std::optional<std::string> failure = writeFileAtomically(folder / "one", "bytes");
+  const std::optional<Utf8> failure = writeFileAtomically(folder / "one", "bytes");
 
   ASSERT_TRUE(failure.has_value());
   EXPECT_FALSE(failure->empty());

@@ -89,11 +89,11 @@ TEST_F(FileExport, FailureLeavesEverythingAsItWas) {
     if (c.blockerIsFolder) fs::create_directory(folder / c.blocker);
     writeAll(keep, "keep");
 
-    const std::optional<std::string> reason = writeFileAtomically(folder / c.target, "new bytes");
+    const std::optional<Utf8> reason = writeFileAtomically(folder / c.target, "new bytes");
     ASSERT_TRUE(reason.has_value()) << "case: " << c.name;
     EXPECT_FALSE(reason->empty()) << "case: " << c.name;
     EXPECT_EQ(namesIn(folder), std::vector<std::string>{utf8FromPath(c.blocker)})
-        << "case: " << c.name << ", reason: " << *reason;
+        << "case: " << c.name << ", reason: " << reason->str();
     EXPECT_EQ(readAll(keep), "keep") << "case: " << c.name;
   }
 }

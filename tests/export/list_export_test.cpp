@@ -226,7 +226,7 @@ TEST(ListExport, ReadsBackAsTheRows) {
   // A cell starting with a carriage return gets the apostrophe of a formula.
   const auto cell = [](const Text& gbk, bool marksFormulaStarts) {
     const std::string mark = marksFormulaStarts && gbk.starts_with('\r') ? "'" : "";
-    return mark + withSpacesFor(gbkToUtf8(gbk), "\t\r\n");
+    return mark + withSpacesFor(gbkToUtf8(gbk).str(), "\t\r\n");
   };
   for (const Case& c : cases) {
     std::vector<Fields> expected;

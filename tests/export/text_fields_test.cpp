@@ -30,7 +30,7 @@ TEST(TextFields, ControlsBecomeSpaces) {
       {"a C2 at the very end stays", "a\xC2", "a\xC2"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(withControlsAsSpaces(c.text), c.expected) << "case: " << c.name;
+    EXPECT_EQ(withControlsAsSpaces(Utf8(c.text)), c.expected) << "case: " << c.name;
   }
 }
 
@@ -58,7 +58,7 @@ TEST(TextFields, CsvField) {
       {"apostrophe inside quoting", "=a,b", "\"'=a,b\""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(csvField(c.field), c.expected) << "case: " << c.name;
+    EXPECT_EQ(csvField(Utf8(c.field)), c.expected) << "case: " << c.name;
   }
 }
 

@@ -439,6 +439,13 @@ TEST(GetUrlBytesAnswer, BodyOverTheCapWithoutContentLengthIsCut) {
   EXPECT_LE(response.body.size(), testLimits().maxBodyBytes);
 }
 
+// Song addresses may be https: both platforms' libcurl has TLS, so such an
+// address is sent (here to a port where nothing listens), not refused unsent.
+TEST(GetUrlBytesAnswer, HttpsAddressIsSent) {
+  const std::string url = "https://127.0.0.1:" + std::to_string(closedLoopbackPort()) + "/x";
+  EXPECT_EQ(getUrlBytes(url, testLimits()).outcome, HttpOutcome::kCannotConnect);
+}
+
 TEST(GetUrlBytesAnswer, RefusedConnection) {
   const std::string url = "http://127.0.0.1:" + std::to_string(closedLoopbackPort()) + "/x";
   const HttpResponse response = getUrlBytes(url, testLimits());

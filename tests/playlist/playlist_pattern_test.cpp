@@ -16,7 +16,8 @@ namespace {
 std::string describe(const std::vector<Song>& songs) {
   std::string out;
   for (const Song& s : songs) {
-    out += "[" + gbkToUtf8(s.singer) + " | " + gbkToUtf8(s.title) + " | " + gbkToUtf8(s.address) + "]\n";
+    out += "[" + gbkToUtf8(s.singer).str() + " | " + gbkToUtf8(s.title).str() + " | " +
+           gbkToUtf8(s.address).str() + "]\n";
   }
   return out;
 }

@@ -35,7 +35,7 @@ class FakeView : public WindowView {
   void setNumberBoxText(const Text& text) override { numberBox = text; }
   void setStatusText(const Text& text) override {
     status = text;
-    events.push_back("status: " + gbkToUtf8(text));
+    events.push_back("status: " + gbkToUtf8(text).str());
   }
   int rowCount() const override { return static_cast<int>(rows.size()); }
   int selectedRow() const override { return selected; }
@@ -70,7 +70,7 @@ class FakeView : public WindowView {
     return saveAs;
   }
   void showMessage(const Text& text, const Text& title) override {
-    events.push_back("message " + gbkToUtf8(title) + ": " + gbkToUtf8(text));
+    events.push_back("message " + gbkToUtf8(title).str() + ": " + gbkToUtf8(text).str());
   }
 
   Text status;

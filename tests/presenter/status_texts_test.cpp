@@ -2,9 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "common/gbk.h"
 
 namespace {
+
+// GBK and UTF-8 cannot be mixed by accident: neither kind of text turns into
+// the other, so a system's UTF-8 reason cannot reach a GBK message unconverted.
+static_assert(!std::is_convertible_v<Utf8, Text> && !std::is_convertible_v<Text, Utf8>);
+static_assert(!std::is_invocable_v<decltype(&exportFailedMessage), Text>);
+static_assert(std::is_invocable_v<decltype(&exportFailedMessage), Utf8>);
 
 TEST(StatusTexts, ClosingStatusForEveryOutcome) {
   struct Case {
@@ -47,7 +55,7 @@ TEST(StatusTexts, ClosingStatusForEveryOutcome) {
       {"GBK box", utf8ToGbk("号码"), FetchOutcome::done(1), "QQ:号码获取完成!!空间音乐总数:1"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(gbkToUtf8(closingStatus(c.box, c.outcome)), c.expected) << "case: " << c.name;
+    EXPECT_EQ(gbkToUtf8(closingStatus(c.box, c.outcome)).str(), c.expected) << "case: " << c.name;
   }
 }
 
@@ -64,12 +72,12 @@ TEST(StatusTexts, SongStatusAndRow) {
       {{"", "", ""}, " －   地址:", {"-", ""}},
   };
   for (Case c : cases) {
-    EXPECT_EQ(gbkToUtf8(songStatus(c.song)), c.status);
+    EXPECT_EQ(gbkToUtf8(songStatus(c.song)).str(), c.status);
     EXPECT_EQ(songRow(std::move(c.song)), c.row) << c.status;
   }
-  EXPECT_EQ(gbkToUtf8(fetchingStatus()), "获取中..");
-  EXPECT_EQ(gbkToUtf8(copiedMessage()), "复制成功!!");
-  EXPECT_EQ(gbkToUtf8(messageBoxTitle()), "信息：");
+  EXPECT_EQ(gbkToUtf8(fetchingStatus()).str(), "获取中..");
+  EXPECT_EQ(gbkToUtf8(copiedMessage()).str(), "复制成功!!");
+  EXPECT_EQ(gbkToUtf8(messageBoxTitle()).str(), "信息：");
 }
 
 }  // namespace

@@ -238,9 +238,10 @@ int main(int argc, char** argv) {
     const auto songs = songsOf(songsFetch);
     for (int row = 0; row < 3 && row < window.rowCount(); ++row) {
       const auto& [singer, title, address] = songs[static_cast<std::size_t>(row)];
-      if (gbkToUtf8(window.cellText(row, 0)) != title + "-" + singer ||
+      if (gbkToUtf8(window.cellText(row, 0)).str() != title + "-" + singer ||
           window.cellText(row, 1) != address) {
-        fail(fetch, "row " + std::to_string(row) + " is \"" + gbkToUtf8(window.cellText(row, 0)) + "\"");
+        fail(fetch, "row " + std::to_string(row) + " is \"" +
+                        gbkToUtf8(window.cellText(row, 0)).str() + "\"");
       }
     }
     if (fetch + 1 == kSettledAfter) residentSettled = residentKiB();

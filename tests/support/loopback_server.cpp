@@ -2,69 +2,9 @@
 
 #include <algorithm>
 
-// The few calls where the two socket APIs differ.
-#ifdef _WIN32
-#include <winsock2.h>
-#include <ws2tcpip.h>
+#include "support/socket_calls.h"
 
-namespace {
-using NativeSocket = SOCKET;
-using Transferred = int;
-constexpr int kNoSignal = 0;
-constexpr int kShutWrite = SD_SEND;
-constexpr int kStreamType = SOCK_STREAM;
-constexpr int kDatagramType = SOCK_DGRAM;
-
-bool socketsStarted() {
-  static const bool started = [] {
-    WSADATA data;
-    return WSAStartup(MAKEWORD(2, 2), &data) == 0;
-  }();
-  return started;
-}
-void closeSocket(NativeSocket socket) { closesocket(socket); }
-int pollSockets(pollfd* fds, unsigned long count, int timeoutMs) {
-  return WSAPoll(fds, count, timeoutMs);
-}
-bool interrupted() { return false; }
-bool wouldBlock() { return WSAGetLastError() == WSAEWOULDBLOCK; }
-void setNonBlocking(NativeSocket socket) {
-  u_long on = 1;
-  ioctlsocket(socket, FIONBIO, &on);
-}
-NativeSocket acceptConnection(NativeSocket listener) { return accept(listener, nullptr, nullptr); }
-}  // namespace
-#else
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
-
-namespace {
-using NativeSocket = int;
-using Transferred = ssize_t;
-constexpr int kNoSignal = MSG_NOSIGNAL;
-constexpr int kShutWrite = SHUT_WR;
-constexpr int kStreamType = SOCK_STREAM | SOCK_CLOEXEC;
-constexpr int kDatagramType = SOCK_DGRAM | SOCK_CLOEXEC;
-
-bool socketsStarted() { return true; }
-void closeSocket(NativeSocket socket) { close(socket); }
-int pollSockets(pollfd* fds, nfds_t count, int timeoutMs) { return poll(fds, count, timeoutMs); }
-bool interrupted() { return errno == EINTR; }
-bool wouldBlock() { return errno == EAGAIN || errno == EWOULDBLOCK; }
-void setNonBlocking(NativeSocket socket) {
-  fcntl(socket, F_SETFL, fcntl(socket, F_GETFL) | O_NONBLOCK);
-}
-NativeSocket acceptConnection(NativeSocket listener) {
-  return accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-}
-}  // namespace
-#endif
+using namespace loopback;
 
 namespace {
 
@@ -81,39 +21,6 @@ const char* reasonPhrase(int status) {
     default:
       return "Whatever";
   }
-}
-
-using Socket = LoopbackServer::Socket;
-
-NativeSocket native(Socket socket) { return static_cast<NativeSocket>(socket); }
-
-// A socket of `type` bound to a free port on 127.0.0.1, or -1.
-Socket bindLoopback(int type, std::uint16_t& port) {
-  if (!socketsStarted()) return -1;
-  const auto fd = static_cast<Socket>(::socket(AF_INET, type, 0));
-  if (fd < 0) return -1;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = 0;  // the system picks a free port
-  socklen_t length = sizeof address;
-  if (bind(native(fd), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      getsockname(native(fd), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    closeSocket(native(fd));
-    return -1;
-  }
-  port = ntohs(address.sin_port);
-  return fd;
-}
-
-// Points a bound UDP socket at its own address, so that a send on it wakes
-// whoever polls it.
-bool connectToItself(Socket socket, std::uint16_t port) {
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(port);
-  return connect(native(socket), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
 }
 
 }  // namespace

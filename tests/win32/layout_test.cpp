@@ -18,17 +18,20 @@ TEST(Layout, CentresOnTheScreenWithTruncatedQuotients) {
       {{400, 300}, {-44, -7}},    // a screen smaller than the window
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(centredOnScreen(kOuterSize, c.screen), c.corner)
+    EXPECT_EQ(centredOnScreen(mainWindowForm().outerSize, c.screen), c.corner)
         << c.screen.width << "x" << c.screen.height;
   }
 }
 
 TEST(Layout, ScalesRectanglesAndStatusPartsByDpi) {
-  EXPECT_EQ(scaled(kSongList, 96), kSongList);
-  EXPECT_EQ(scaled(kSongList, 144), (Rect{8, 59, 713, 338}));  // 150 %, halves rounded
-  EXPECT_EQ(scaled(kFetchButton, 192), (Rect{352, 16, 144, 40}));
-  EXPECT_EQ(statusPartRightEdges(96), (std::array<int, 5>{235, 385, 482, 532, 1018}));
-  EXPECT_EQ(statusPartRightEdges(120), (std::array<int, 5>{294, 481, 603, 665, 1273}));
+  const WindowForm& form = mainWindowForm();
+  EXPECT_EQ(scaled(form.songList, 96), form.songList);
+  EXPECT_EQ(scaled(form.songList, 144), (Rect{8, 59, 713, 338}));  // 150 %, halves rounded
+  EXPECT_EQ(scaled(form.fetchButton.rect, 192), (Rect{352, 16, 144, 40}));
+  EXPECT_EQ(statusPartRightEdges(form.statusParts, 96),
+            (std::array<int, 5>{235, 385, 482, 532, 1018}));
+  EXPECT_EQ(statusPartRightEdges(form.statusParts, 120),
+            (std::array<int, 5>{294, 481, 603, 665, 1273}));
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include "win32/window_driver.h"
 
 #include <commctrl.h>
+#include <commdlg.h>
 #include <dlgs.h>
+#include <shlobj.h>
 
 #include <thread>
 #include <vector>
 
+#include "list_menu_reader.h"
 #include "win32/control_ids.h"
 
 namespace {
@@ -148,8 +151,101 @@ void WindowDriver::type(HWND target, const std::wstring& characters) {
 
 void WindowDriver::click(int buttonId) { PostMessageW(control(buttonId), BM_CLICK, 0, 0); }
 
-void WindowDriver::menuCommand(int commandId) {
-  PostMessageW(window_, WM_COMMAND, MAKEWPARAM(commandId, 0), 0);
+HWND WindowDriver::openListMenu(int row, std::chrono::milliseconds limit) {
+  const HWND list = control(win32_ids::kSongList);
+  POINT at{};
+  if (row >= 0) {
+    SendMessageW(list, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
+    RemoteMemory buffer(process_.hProcess, sizeof(RECT));
+    const RECT bounds{LVIR_BOUNDS, 0, 0, 0};
+    buffer.write(0, &bounds, sizeof bounds);
+    SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(row),
+                 reinterpret_cast<LPARAM>(buffer.at(0)));
+    RECT item{};
+    buffer.read(0, &item, sizeof item);
+    at = {item.left + 10, (item.top + item.bottom) / 2};
+  } else {
+    RECT client{};
+    GetClientRect(list, &client);
+    at = {client.right / 2, client.bottom - 5};
+  }
+  // The pointer goes there too: the menu opens beside it, and a move the
+  // system reports from the real pointer must not read as a drag.
+  POINT onScreen = at;
+  ClientToScreen(list, &onScreen);
+  SetCursorPos(onScreen.x, onScreen.y);
+  PostMessageW(list, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(at.x, at.y));
+  PostMessageW(list, WM_RBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+  HWND menu = nullptr;
+  waitUntil([&] { return (menu = topLevelWindow(process_.dwProcessId, L"#32768")) != nullptr; },
+            limit);
+  return menu;
+}
+
+std::vector<WindowDriver::MenuLine> WindowDriver::menuLines(HWND menu) const {
+  HWND reader = nullptr;
+  while ((reader = FindWindowExW(HWND_MESSAGE, reader, list_menu_reader::kWindowClass, nullptr)) !=
+         nullptr) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(reader, &owner);
+    if (owner == process_.dwProcessId) break;
+  }
+  if (reader == nullptr) return {};
+  RemoteMemory buffer(process_.hProcess, list_menu_reader::kCapacity * sizeof(wchar_t));
+  const auto count = static_cast<int>(SendMessageW(reader, list_menu_reader::kReadMenu,
+                                                   reinterpret_cast<WPARAM>(menu),
+                                                   reinterpret_cast<LPARAM>(buffer.at(0))));
+  if (count < 0) return {};
+  std::wstring text(list_menu_reader::kCapacity, L'\0');
+  buffer.read(0, text.data(), text.size() * sizeof(wchar_t));
+  text.resize(text.find(L'\0'));
+  std::vector<MenuLine> lines;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = text.find(L'\n', start);
+    const std::wstring line = text.substr(start, end - start);
+    lines.push_back({line == L"-", line.starts_with(L'+'), line == L"-" ? L"" : line.substr(1)});
+    start = end + 1;
+  }
+  return lines;
+}
+
+bool WindowDriver::pickMenuLine(HWND menu, int position) {
+  highlightMenuLine(menu, position);
+  return pickHighlightedLine(menu);
+}
+
+void WindowDriver::highlightMenuLine(HWND menu, int position) {
+  const std::vector<MenuLine> lines = menuLines(menu);
+  // The first press highlights the first item; separators are passed over.
+  for (std::size_t line = 0; line < lines.size() && line <= static_cast<std::size_t>(position);
+       ++line) {
+    if (!lines[line].separator) pressKey(menu, VK_DOWN);
+  }
+}
+
+bool WindowDriver::pickHighlightedLine(HWND menu) {
+  pressKey(menu, VK_RETURN);
+  return waitUntil([menu] { return !IsWindow(menu) || !IsWindowVisible(menu); },
+                   std::chrono::seconds(5));
+}
+
+bool WindowDriver::closeMenu(HWND menu) {
+  pressKey(menu, VK_ESCAPE);
+  return waitUntil([menu] { return !IsWindow(menu) || !IsWindowVisible(menu); },
+                   std::chrono::seconds(5));
+}
+
+bool WindowDriver::chooseFromListMenu(int row, const std::wstring& text) {
+  const HWND menu = openListMenu(row, std::chrono::seconds(10));
+  if (menu == nullptr) return false;
+  const std::vector<MenuLine> lines = menuLines(menu);
+  for (std::size_t line = 0; line < lines.size(); ++line) {
+    if (!lines[line].separator && lines[line].text == text) {
+      return pickMenuLine(menu, static_cast<int>(line));
+    }
+  }
+  closeMenu(menu);
+  return false;
 }
 
 HWND WindowDriver::focused() const {
@@ -191,16 +287,6 @@ std::wstring WindowDriver::cellText(int row, int column) const {
   return text;
 }
 
-void WindowDriver::selectRow(int row) {
-  RemoteMemory buffer(process_.hProcess, sizeof(LVITEMW));
-  LVITEMW item{};
-  item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-  item.state = LVIS_SELECTED | LVIS_FOCUSED;
-  buffer.write(0, &item, sizeof item);
-  SendMessageW(control(win32_ids::kSongList), LVM_SETITEMSTATE, static_cast<WPARAM>(row),
-               reinterpret_cast<LPARAM>(buffer.at(0)));
-}
-
 std::optional<std::pair<std::wstring, std::wstring>> WindowDriver::takeMessageBox(std::chrono::milliseconds limit) {
   HWND box = nullptr;
   if (!waitUntil([&] { return (box = topLevelWindow(process_.dwProcessId, L"#32770")) != nullptr; }, limit)) {
@@ -208,7 +294,7 @@ std::optional<std::pair<std::wstring, std::wstring>> WindowDriver::takeMessageBo
   }
   constexpr int kMessageBoxText = 0xFFFF;  // the box's static text
   std::pair<std::wstring, std::wstring> shown{windowText(GetDlgItem(box, kMessageBoxText)), windowText(box)};
-  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
   waitUntil([&] { return !IsWindow(box); }, std::chrono::seconds(5));
   return shown;
 }
@@ -224,6 +310,52 @@ HWND WindowDriver::fileDialog(const std::wstring& title, std::chrono::millisecon
 // edit (edt1) in older ones; WM_SETTEXT fills either, and crosses processes.
 void WindowDriver::setFileName(HWND dialog, const std::wstring& name) {
   SendMessageW(descendant(dialog, {cmb13, edt1}), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name.c_str()));
+}
+
+std::wstring WindowDriver::fileName(HWND dialog) {
+  return windowText(descendant(dialog, {cmb13, edt1}));
+}
+
+// The system carries the combo box's own messages across processes.
+std::vector<std::wstring> WindowDriver::fileTypes(HWND dialog) {
+  const HWND types = descendant(dialog, {cmb1});
+  std::vector<std::wstring> texts;
+  const auto count = static_cast<int>(SendMessageW(types, CB_GETCOUNT, 0, 0));
+  for (int type = 0; type < count; ++type) {
+    const auto length = static_cast<std::size_t>(
+        SendMessageW(types, CB_GETLBTEXTLEN, static_cast<WPARAM>(type), 0));
+    std::wstring text(length + 1, L'\0');
+    SendMessageW(types, CB_GETLBTEXT, static_cast<WPARAM>(type),
+                 reinterpret_cast<LPARAM>(text.data()));
+    text.resize(length);
+    texts.push_back(text);
+  }
+  return texts;
+}
+
+int WindowDriver::pickedFileType(HWND dialog) {
+  return static_cast<int>(SendMessageW(descendant(dialog, {cmb1}), CB_GETCURSEL, 0, 0)) + 1;
+}
+
+std::wstring WindowDriver::folder(HWND dialog) const {
+  RemoteMemory buffer(process_.hProcess, MAX_PATH * sizeof(wchar_t));
+  const auto length =
+      SendMessageW(dialog, CDM_GETFOLDERPATH, MAX_PATH, reinterpret_cast<LPARAM>(buffer.at(0)));
+  if (length <= 0) return {};
+  std::wstring path(static_cast<std::size_t>(length), L'\0');
+  buffer.read(0, path.data(), path.size() * sizeof(wchar_t));
+  path.resize(path.find(L'\0'));
+  return path;
+}
+
+std::wstring WindowDriver::documentsFolder() {
+  PWSTR found = nullptr;
+  std::wstring path;
+  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Documents, KF_FLAG_DEFAULT, nullptr, &found))) {
+    path = found;
+  }
+  CoTaskMemFree(found);
+  return path;
 }
 
 // CB_SETCURSEL notifies nobody: the notifications a user's pick sends

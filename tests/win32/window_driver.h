@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 class WindowDriver {
  public:
@@ -29,7 +30,6 @@ class WindowDriver {
   void pressKey(HWND target, WPARAM key);
   void type(HWND target, const std::wstring& characters);
   void click(int buttonId);
-  void menuCommand(int commandId);
 
   // The control that has the keyboard focus in the program.
   HWND focused() const;
@@ -37,10 +37,37 @@ class WindowDriver {
   std::wstring statusText(int part) const;
   int rowCount() const;
   std::wstring cellText(int row, int column) const;
-  void selectRow(int row);
+
+  // The list menu, opened as a user opens it: a right click on `row`
+  // (scrolled into view first; the click selects it), or with `row` -1 on
+  // the list's empty space at its bottom. Returns the popup menu's window
+  // once it is up, nullptr when none appears within `limit`.
+  HWND openListMenu(int row, std::chrono::milliseconds limit);
+  // One line of a popup menu as it shows: an item, greyed or not, or a separator.
+  struct MenuLine {
+    bool separator = false;
+    bool enabled = false;
+    std::wstring text;
+    bool operator==(const MenuLine&) const = default;
+  };
+  // The lines of the popup menu `menu`; empty when they cannot be read.
+  std::vector<MenuLine> menuLines(HWND menu) const;
+  // Picks the line at `position` as a user does with the keyboard: the
+  // arrow key down to it, then Enter. Returns once the menu has closed;
+  // false when it stays open. In two steps: the arrow key down to the line,
+  // then Enter on the line highlighted.
+  bool pickMenuLine(HWND menu, int position);
+  void highlightMenuLine(HWND menu, int position);
+  bool pickHighlightedLine(HWND menu);
+  // Closes the menu with Esc; false when it stays open.
+  bool closeMenu(HWND menu);
+  // Opens the list menu on `row` and picks the item reading `text`; false
+  // when no menu appears, no item reads so, or the menu stays open.
+  bool chooseFromListMenu(int row, const std::wstring& text);
 
   // The text of the message box the program shows now, and its title; then
-  // dismisses it with OK. Empty when none appears within `limit`.
+  // dismisses it as Esc does (a box with only OK closes so too, and a save
+  // dialog met instead saves nothing). Empty when none appears within `limit`.
   std::optional<std::pair<std::wstring, std::wstring>> takeMessageBox(std::chrono::milliseconds limit);
   static std::wstring clipboardText();
 
@@ -49,6 +76,14 @@ class WindowDriver {
   // type (counted from 1), and a press of one of its buttons (IDOK, IDCANCEL).
   HWND fileDialog(const std::wstring& title, std::chrono::milliseconds limit) const;
   static void setFileName(HWND dialog, const std::wstring& name);
+  // What the dialog shows: the file name, the file types in its list and the
+  // one picked (from 1), and the folder it is in.
+  static std::wstring fileName(HWND dialog);
+  static std::vector<std::wstring> fileTypes(HWND dialog);
+  static int pickedFileType(HWND dialog);
+  std::wstring folder(HWND dialog) const;
+  // The user's Documents folder; empty when there is none.
+  static std::wstring documentsFolder();
   static void pickFileType(HWND dialog, int type);
   static void pressButton(HWND dialog, int id);
 

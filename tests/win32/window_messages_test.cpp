@@ -2,22 +2,30 @@
 // produce, against a loopback server standing in for the service.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "common/utf8_path.h"
 #include "export/list_export.h"
 #include "playlist/http_get.h"
 #include "playlist/song.h"
 #include "presenter/status_texts.h"
+#include "presenter/window_form.h"
 #include "support/loopback_server.h"
 #include "support/playlist_document.h"
 #include "support/scratch_folder.h"
 #include "win32/control_ids.h"
 #include "win32/wide_text.h"
 #include "win32/window_driver.h"
+
+// Failures show a menu line as "----", "+item" or "~greyed item".
+void PrintTo(const WindowDriver::MenuLine& line, std::ostream* out) {
+  *out << (line.separator ? "----" : (line.enabled ? "+" : "~") + utf8FromPath(line.text));
+}
 
 namespace {
 
@@ -57,6 +65,29 @@ std::wstring rowText(int n, int column) {
 
 std::wstring closing(const std::string& box, const FetchOutcome& outcome) {
   return toWide(closingStatus(box, outcome));
+}
+
+// The list menu's lines as the window's description lists them: what the
+// popup must show.
+std::vector<WindowDriver::MenuLine> describedMenu(bool enabled) {
+  std::vector<WindowDriver::MenuLine> lines;
+  for (const ListMenuEntry& entry : mainWindowForm().listMenu) {
+    lines.push_back(entry.isSeparator()
+                        ? WindowDriver::MenuLine{true, false, L""}
+                        : WindowDriver::MenuLine{false, enabled, toWide(entry.text)});
+  }
+  return lines;
+}
+
+void setClipboardText(const std::wstring& text) {
+  ASSERT_TRUE(waitUntil([] { return OpenClipboard(nullptr) != FALSE; }, 2s));
+  EmptyClipboard();
+  const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+  const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+  std::memcpy(GlobalLock(memory), text.c_str(), bytes);
+  GlobalUnlock(memory);
+  SetClipboardData(CF_UNICODETEXT, memory);
+  CloseClipboard();
 }
 
 bool underWine() {
@@ -198,12 +229,35 @@ TEST_F(WindowMessages, FailureKeepsTheListAndSaysWhy) {
 
 TEST_F(WindowMessages, ClearDuringALongFillThenCopyALaterRow) {
   constexpr int kSongs = 60000;
-  LoopbackServer server({httpAnswer(200, playlistOf(kSongs))});
-  WindowDriver window(programPath(), serviceArgument(server));
+  // The long list comes after a pause, so that the menu is up (its items
+  // enabled for the rows of the first fetch) when the fill starts. The fill
+  // goes on inside the menu's own loop, a slice every 10 ms; slices of 1 ms
+  // (instead of 8) spread it over enough of them for the Enter that follows
+  // the first rows to land before the last.
+  ScriptedAnswer slow = httpAnswer(200, playlistOf(kSongs));
+  slow.pieces = 2;
+  slow.pause = 2s;
+  LoopbackServer server({httpAnswer(200, playlistOf(2)), slow});
+  WindowDriver window(programPath(), serviceArgument(server) + L" --slice-ms 1");
   ASSERT_TRUE(window.started());
   fetch(window, L"1");
-  ASSERT_TRUE(waitUntil([&] { return window.rowCount() > 0; }, 20s));
-  window.menuCommand(kClearAll);
+  ASSERT_TRUE(
+      waitUntil([&] { return window.statusText(0) == closing("1", FetchOutcome::done(2)); }, 10s));
+
+  window.click(kFetchButton);
+  const std::wstring fetching = toWide(fetchingStatus());
+  ASSERT_TRUE(waitUntil([&] { return window.statusText(0) == fetching; }, 5s));
+  const HWND menu = window.openListMenu(0, 10s);
+  ASSERT_NE(menu, nullptr);
+  const std::vector<WindowDriver::MenuLine> lines = window.menuLines(menu);
+  ASSERT_EQ(lines.size(), 6u);
+  ASSERT_EQ(lines[2].text, L"全部清空");
+  window.highlightMenuLine(menu, 2);
+  ASSERT_EQ(window.statusText(0), fetching) << "the fill began before the menu was up";
+  // Enter as soon as the first rows show: the first slice empties the list
+  // and adds far more than two.
+  ASSERT_TRUE(waitUntil([&] { return window.rowCount() != 2; }, 20s)) << "no rows came";
+  ASSERT_TRUE(window.pickHighlightedLine(menu));
   ASSERT_TRUE(waitUntil([&] { return window.statusText(0) == closing("1", FetchOutcome::done(kSongs)); }, 30s));
 
   // The songs after the clear fill the emptied list, each row whole.
@@ -214,18 +268,83 @@ TEST_F(WindowMessages, ClearDuringALongFillThenCopyALaterRow) {
   EXPECT_EQ(window.cellText(0, 0), rowText(firstSong, 0));
   EXPECT_EQ(window.cellText(0, 1), rowText(firstSong, 1));
 
+  // The right click selects the row it lands on.
   const int row = rows - 2;
-  window.selectRow(row);
-  window.menuCommand(kCopyAddress);
+  ASSERT_TRUE(window.chooseFromListMenu(row, L"复制歌曲地址"));
   const auto box = window.takeMessageBox(5s);
   ASSERT_TRUE(box.has_value());
   EXPECT_EQ(box->first, toWide(copiedMessage()));
   EXPECT_EQ(box->second, toWide(messageBoxTitle()));
   EXPECT_EQ(WindowDriver::clipboardText(), rowText(firstSong + row, 1));
 
-  window.menuCommand(kCopyTitleSinger);
+  ASSERT_TRUE(window.chooseFromListMenu(row, L"复制歌曲名/歌手"));
   ASSERT_TRUE(window.takeMessageBox(5s).has_value());
   EXPECT_EQ(WindowDriver::clipboardText(), rowText(firstSong + row, 0));
+}
+
+TEST_F(WindowMessages, ListMenuShowsTheDescribedItemsGreyedWhileTheListIsEmpty) {
+  LoopbackServer server({httpAnswer(200, playlistOf(2))});
+  WindowDriver window(programPath(), serviceArgument(server));
+  ASSERT_TRUE(window.started());
+  const HWND empty = window.openListMenu(-1, 10s);
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(window.menuLines(empty), describedMenu(false));
+  ASSERT_TRUE(window.closeMenu(empty));
+
+  fetch(window, L"4");
+  ASSERT_TRUE(
+      waitUntil([&] { return window.statusText(0) == closing("4", FetchOutcome::done(2)); }, 10s));
+  const HWND filled = window.openListMenu(1, 10s);
+  ASSERT_NE(filled, nullptr);
+  EXPECT_EQ(window.menuLines(filled), describedMenu(true));
+  ASSERT_TRUE(window.closeMenu(filled));
+  EXPECT_EQ(window.rowCount(), 2);
+  EXPECT_FALSE(window.takeMessageBox(300ms).has_value());
+}
+
+// Each item picked in the real popup, by the text it shows: what follows
+// tells the five commands apart, so an item mapped to another's command fails.
+TEST_F(WindowMessages, EachListMenuItemRunsItsOwnCommand) {
+  const std::wstring script = L"javascript:alert(1)";  // refused, so nothing is started
+  LoopbackServer server({httpAnswer(200, playlistXml({songXml("s", "t", "javascript:alert(1)")}))});
+  WindowDriver window(programPath(), serviceArgument(server));
+  ASSERT_TRUE(window.started());
+  fetch(window, L"6");
+  ASSERT_TRUE(
+      waitUntil([&] { return window.statusText(0) == closing("6", FetchOutcome::done(1)); }, 10s));
+
+  const std::wstring before = L"what the user had copied";
+  const std::wstring copied = toWide(copiedMessage());
+  struct Case {
+    const wchar_t* item;
+    bool saveDialog;                  // the save dialog opens (and is cancelled)
+    std::optional<std::wstring> box;  // the message that follows
+    std::wstring clipboard;           // afterwards
+    int rows;                         // afterwards
+  };
+  const Case cases[] = {
+      {L"复制歌曲名/歌手", false, copied, L"t-s", 1},
+      {L"复制歌曲地址", false, copied, script, 1},
+      {L"打开歌曲地址", false, toWide(addressRefusedMessage()), before, 1},
+      {L"导出列表...", true, std::nullopt, before, 1},
+      {L"全部清空", false, std::nullopt, before, 0},  // last: it leaves nothing to pick from
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(utf8FromPath(c.item));
+    setClipboardText(before);
+    ASSERT_TRUE(window.chooseFromListMenu(0, c.item));
+    const HWND dialog =
+        window.fileDialog(toWide(mainWindowForm().exportDialog.title), c.saveDialog ? 10s : 300ms);
+    EXPECT_EQ(dialog != nullptr, c.saveDialog);
+    if (dialog != nullptr) {
+      WindowDriver::pressButton(dialog, IDCANCEL);
+      ASSERT_TRUE(waitUntil([&] { return !IsWindow(dialog); }, 10s));
+    }
+    const auto box = window.takeMessageBox(c.box ? 5s : 300ms);
+    EXPECT_EQ(box ? std::optional(box->first) : std::nullopt, c.box);
+    EXPECT_EQ(WindowDriver::clipboardText(), c.clipboard);
+    EXPECT_EQ(window.rowCount(), c.rows);
+  }
 }
 
 TEST_F(WindowMessages, NumberBoxFiltersTypingAndKeepsEditingKeys) {
@@ -286,16 +405,14 @@ TEST_F(WindowMessages, OpenAddressRefusesAScriptAndHandsAWebAddressOver) {
   fetch(window, L"3");
   ASSERT_TRUE(waitUntil([&] { return window.statusText(0) == closing("3", FetchOutcome::done(2)); }, 10s));
 
-  window.selectRow(0);
-  window.menuCommand(kOpenAddress);
+  ASSERT_TRUE(window.chooseFromListMenu(0, L"打开歌曲地址"));
   const auto refused = window.takeMessageBox(5s);
   ASSERT_TRUE(refused.has_value());
   EXPECT_EQ(refused->first, toWide(addressRefusedMessage()));
   EXPECT_EQ(refused->second, toWide(messageBoxTitle()));
   if (!recorder) GTEST_SKIP() << "opening a web address is checked under Wine only: it would start a browser";
 
-  window.selectRow(1);
-  window.menuCommand(kOpenAddress);
+  ASSERT_TRUE(window.chooseFromListMenu(1, L"打开歌曲地址"));
   // The script never reached a handler: the web address is the only line.
   EXPECT_TRUE(waitUntil([&] { return readAll(opened) == web + "\n"; }, 10s)) << readAll(opened);
   EXPECT_FALSE(window.takeMessageBox(300ms).has_value());
@@ -312,6 +429,21 @@ TEST_F(WindowMessages, ExportWritesTheFileNamedInTheSaveDialog) {
   std::vector<SongRow> rows;
   for (int n = 0; n < 3; ++n) rows.push_back(songRow(song(n)));
 
+  // The first time, it offers what the Qt window's dialog offers.
+  {
+    ASSERT_TRUE(window.chooseFromListMenu(0, L"导出列表..."));
+    const HWND dialog = window.fileDialog(L"导出列表", 10s);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(WindowDriver::fileName(dialog), L"歌曲列表.csv");
+    EXPECT_EQ(WindowDriver::fileTypes(dialog),
+              (std::vector<std::wstring>{L"M3U8 播放列表 (*.m3u8)", L"CSV 表格 (*.csv)",
+                                         L"文本 (*.txt)"}));
+    EXPECT_EQ(WindowDriver::pickedFileType(dialog), 2);
+    EXPECT_EQ(window.folder(dialog), WindowDriver::documentsFolder());
+    WindowDriver::pressButton(dialog, IDCANCEL);
+    ASSERT_TRUE(waitUntil([&] { return !IsWindow(dialog); }, 10s));
+  }
+
   struct Case {
     const wchar_t* typed;
     int type;  // the file type picked, from 1; 0 keeps the one offered (CSV)
@@ -325,7 +457,7 @@ TEST_F(WindowMessages, ExportWritesTheFileNamedInTheSaveDialog) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(utf8FromPath(c.saved));
-    window.menuCommand(kExportList);
+    ASSERT_TRUE(window.chooseFromListMenu(0, L"导出列表..."));
     const HWND dialog = window.fileDialog(L"导出列表", 10s);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(GetWindow(dialog, GW_OWNER), window.handle());
@@ -341,7 +473,7 @@ TEST_F(WindowMessages, ExportWritesTheFileNamedInTheSaveDialog) {
   }
 
   // Cancelled with a name typed: nothing written, nothing said.
-  window.menuCommand(kExportList);
+  ASSERT_TRUE(window.chooseFromListMenu(0, L"导出列表..."));
   const HWND dialog = window.fileDialog(L"导出列表", 10s);
   ASSERT_NE(dialog, nullptr);
   WindowDriver::setFileName(dialog, (folder.path() / L"cancelled.csv").wstring());

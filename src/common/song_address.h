@@ -1,8 +1,10 @@
-// Which song addresses the list menu may hand to the system, and how.
+// Which song addresses may be handed to the system or downloaded, and how.
+// The list menu's "打开歌曲地址" and the download core share this one rule.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "common/text.h"
 
@@ -16,3 +18,6 @@
 // Characters beyond ASCII (GBK in `address`) are %-escaped as UTF-8, so the
 // URL is ASCII.
 std::optional<std::string> addressToOpen(const Text& address);
+
+// The same rule for an address already decoded to UTF-8.
+std::optional<std::string> utf8AddressToOpen(std::string_view address);

@@ -1,4 +1,4 @@
-#include "presenter/song_address.h"
+#include "common/song_address.h"
 
 #include <algorithm>
 #include <cctype>
@@ -34,11 +34,14 @@ bool hasHost(std::string_view url) {
 }  // namespace
 
 std::optional<std::string> addressToOpen(const Text& address) {
-  if (!startsWithNoCase(address, "http://") && !startsWithNoCase(address, "https://")) {
+  return utf8AddressToOpen(gbkToUtf8(address).view());
+}
+
+std::optional<std::string> utf8AddressToOpen(std::string_view utf8) {
+  if (!startsWithNoCase(utf8, "http://") && !startsWithNoCase(utf8, "https://")) {
     return std::nullopt;
   }
   static constexpr char kHex[] = "0123456789ABCDEF";
-  const std::string utf8 = gbkToUtf8(address);
   std::string url;
   url.reserve(utf8.size());
   for (std::size_t i = 0; i < utf8.size(); ++i) {
@@ -51,7 +54,8 @@ std::optional<std::string> addressToOpen(const Text& address) {
       continue;
     }
     if (!belongsInUrl(c)) return std::nullopt;
-    if (c == '%' && (i + 2 >= utf8.size() || !isHexDigit(utf8[i + 1]) || !isHexDigit(utf8[i + 2]))) {
+    if (c == '%' &&
+        (i + 2 >= utf8.size() || !isHexDigit(utf8[i + 1]) || !isHexDigit(utf8[i + 2]))) {
       return std::nullopt;
     }
     url += c;

@@ -1,4 +1,4 @@
-#include "presenter/song_address.h"
+#include "common/song_address.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +44,12 @@ const Case kCases[] = {
 TEST(AddressToOpen, OpensOnlyWellFormedHttpAddresses) {
   for (const Case& c : kCases) {
     EXPECT_EQ(addressToOpen(utf8ToGbk(c.address)), c.opened) << "case: " << c.name;
+  }
+}
+
+TEST(AddressToOpen, TakesUtf8AddressesByTheSameRule) {
+  for (const Case& c : kCases) {
+    EXPECT_EQ(utf8AddressToOpen(c.address), c.opened) << "case: " << c.name;
   }
 }
 
