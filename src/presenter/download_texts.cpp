@@ -111,3 +111,47 @@ Utf8 downloadSummaryLine(const DownloadTotals& totals) {
   if (totals.cancelled == 0) return Utf8("下载完成!!") + counts;
   return Utf8("下载已取消!!") + counts + Utf8(" 未完成:" + std::to_string(totals.cancelled));
 }
+
+Utf8 waitingState() { return Utf8("等待"); }
+
+Utf8 runningState(std::optional<double> fraction) {
+  if (!fraction) return Utf8("下载中");
+  const auto percent =
+      static_cast<int>(std::floor(std::fmin(std::fmax(*fraction, 0.0), 1.0) * 100));
+  return Utf8("下载中 " + std::to_string(percent) + "%");
+}
+
+Utf8 endedState(const SongResult& result) {
+  switch (result.outcome) {
+    case SongOutcome::kDone:
+      return Utf8("完成");
+    case SongOutcome::kSkipped:
+      return Utf8("已存在");
+    case SongOutcome::kCancelled:
+      return Utf8("已取消");
+    default:
+      return Utf8("失败") + kReasonSeparator + songFailureReason(result);
+  }
+}
+
+Utf8 sizeText(std::uint64_t bytes) {
+  constexpr double kKilo = 1024;
+  const auto value = static_cast<double>(bytes);
+  char text[32];
+  if (value >= kKilo * kKilo) {
+    std::snprintf(text, sizeof text, "%.1f MB", value / (kKilo * kKilo));
+  } else if (value >= kKilo) {
+    std::snprintf(text, sizeof text, "%.0f KB", std::floor(value / kKilo));
+  } else {
+    std::snprintf(text, sizeof text, "%llu B", static_cast<unsigned long long>(bytes));
+  }
+  return Utf8(text);
+}
+
+Utf8 downloadTotalLine(const DownloadTotals& totals, std::optional<std::chrono::seconds> left) {
+  const Utf8 separator("，");
+  Utf8 line("已完成 " + std::to_string(totals.finished()) + "/" + std::to_string(totals.songs));
+  if (totals.bytesPerSecond > 0) line += separator + rateText(totals.bytesPerSecond);
+  if (left) line += separator + timeLeftText(*left);
+  return line;
+}

@@ -41,3 +41,20 @@ Utf8 downloadProgressLine(const DownloadTotals& totals, double fraction,
 // The closing line: "下载完成!!成功:N 已存在:M 失败:K"; after a cancel
 // "下载已取消!!成功:N 已存在:M 失败:K 未完成:C".
 Utf8 downloadSummaryLine(const DownloadTotals& totals);
+
+// The download window's words.
+
+// A song's state in its row: "等待" before it starts, "下载中 " + the percent
+// while it runs ("下载中" alone while its size is unknown), then by how it
+// ended: "完成", "已存在", "失败：" + the reason, "已取消".
+Utf8 waitingState();
+Utf8 runningState(std::optional<double> fraction);
+Utf8 endedState(const SongResult& result);
+
+// A song's size: "512 B", "80 KB", "3.2 MB" (KB and MB of 1024).
+Utf8 sizeText(std::uint64_t bytes);
+
+// The line under the total progress bar: "已完成 " + finished + "/" + songs,
+// then "，" + the rate when anything is moving, then "，" + the time left
+// when it can be told: "已完成 12/40，2.3 MB/s，剩余约 0:35".
+Utf8 downloadTotalLine(const DownloadTotals& totals, std::optional<std::chrono::seconds> left);

@@ -48,13 +48,6 @@ struct FormStatusPart {
   int width;  // at 96 DPI; the parts keep their widths whatever the bar measures
 };
 
-// One line of the list menu: an item, or a separator between two groups.
-struct ListMenuEntry {
-  Text text;                                      // empty for a separator
-  ListMenuChoice choice = ListMenuChoice::kNone;  // what picking the item means
-  bool isSeparator() const { return choice == ListMenuChoice::kNone; }
-};
-
 // A folder that each front end finds through its own system.
 enum class UserFolder {
   kDocuments,  // the user's Documents; the home folder where there is none

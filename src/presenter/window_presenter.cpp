@@ -4,10 +4,13 @@
 #include <system_error>
 #include <utility>
 
+#include "common/gbk.h"
 #include "common/song_address.h"
 #include "common/utf8_path.h"
 #include "export/atomic_file.h"
+#include "presenter/download_form.h"
 #include "presenter/status_texts.h"
+#include "presenter/window_form.h"
 #include "regex/regex_object.h"
 
 namespace {
@@ -26,11 +29,15 @@ Song songOf(const PendingRow& row) {
 }  // namespace
 
 WindowPresenter::WindowPresenter(WindowView& view, RegexObject& regex,
-                                 RunOnGuiThread runOnGuiThread, PresenterSettings settings)
+                                 RunOnGuiThread runOnGuiThread, PresenterSettings settings,
+                                 DownloadView* downloadView)
     : view_(view),
       regex_(regex),
       runOnGuiThread_(std::move(runOnGuiThread)),
       settings_(std::move(settings)),
+      downloads_(downloadView ? std::make_unique<DownloadPresenter>(*downloadView, runOnGuiThread_,
+                                                                    settings_.download)
+                              : nullptr),
       self_(std::make_shared<WindowPresenter*>(this)) {}
 
 WindowPresenter::~WindowPresenter() { shutDown(); }
@@ -149,11 +156,30 @@ void WindowPresenter::finish(const FetchOutcome& outcome) {
   view_.setStatusText(closingStatus(view_.numberBoxText(), outcome));
 }
 
+std::vector<ListMenuItem> WindowPresenter::listMenuItems() const {
+  const bool hasRows = view_.rowCount() > 0;
+  std::vector<ListMenuItem> items;
+  for (const ListMenuEntry& entry : mainWindowForm().listMenu) items.push_back({entry, hasRows});
+  if (!downloads_) return items;
+  items.push_back({ListMenuEntry{}, hasRows});
+  const bool running = downloads_->running();
+  // A running download is the user's to stop or watch, whatever the list holds.
+  for (const ListMenuEntry& entry :
+       running ? downloadForm().runningMenu : downloadForm().idleMenu) {
+    items.push_back({entry, running || hasRows});
+  }
+  return items;
+}
+
 void WindowPresenter::onListRightClick() {
   if (shutDown_) return;
-  const bool hasRows = view_.rowCount() > 0;
-  const ListMenuChoice choice = view_.popUpListMenu(hasRows);
-  if (!hasRows) return;  // greyed items run nothing
+  const std::vector<ListMenuItem> items = listMenuItems();
+  const ListMenuChoice choice = view_.popUpListMenuItems(items);
+  // Greyed items, and items not offered now, run nothing.
+  const bool offered = std::ranges::any_of(items, [choice](const ListMenuItem& item) {
+    return item.enabled && !item.entry.isSeparator() && item.entry.choice == choice;
+  });
+  if (!offered) return;
   switch (choice) {
     case ListMenuChoice::kCopyTitleSinger:
       onCopyTitleSinger();
@@ -170,9 +196,48 @@ void WindowPresenter::onListRightClick() {
     case ListMenuChoice::kExportList:
       onExportList();
       break;
+    case ListMenuChoice::kDownloadSelected:
+      onDownloadSelected();
+      break;
+    case ListMenuChoice::kDownloadAll:
+      onDownloadAll();
+      break;
+    case ListMenuChoice::kStopDownload:
+      downloads_->onStopClicked();
+      break;
+    case ListMenuChoice::kShowDownload:
+      downloads_->onShowClicked();
+      break;
     case ListMenuChoice::kNone:
       break;
   }
+}
+
+void WindowPresenter::onDownloadSelected() {
+  if (shutDown_ || !downloads_ || downloads_->running()) return;
+  const int row = view_.selectedRow();
+  if (row < 0) return;
+  std::optional<std::filesystem::path> folder = downloads_->lastFolder();
+  if (!folder) folder = downloads_->askFolder();
+  if (!folder) return;
+  // The row as it is once the dialog closes.
+  const int chosen = view_.selectedRow();
+  if (chosen < 0) return;
+  std::vector<DownloadSong> songs = {
+      {gbkToUtf8(view_.cellText(chosen, 0)).str(), gbkToUtf8(view_.cellText(chosen, 1)).str()}};
+  downloads_->start(std::move(songs), *folder);
+}
+
+void WindowPresenter::onDownloadAll() {
+  if (shutDown_ || !downloads_ || downloads_->running() || view_.rowCount() == 0) return;
+  const std::optional<std::filesystem::path> folder = downloads_->askFolder();
+  if (!folder) return;
+  // The rows as they are once the dialog closes: a fill may have added some.
+  std::vector<DownloadSong> songs;
+  for (SongRow& row : allRows()) {
+    songs.push_back({gbkToUtf8(row[0]).str(), gbkToUtf8(row[1]).str()});
+  }
+  downloads_->start(std::move(songs), *folder);
 }
 
 void WindowPresenter::onCopyTitleSinger() { copyCell(0); }
@@ -236,6 +301,7 @@ void WindowPresenter::onNumberBoxFocus() {
 
 void WindowPresenter::shutDown() {
   shutDown_ = true;
+  if (downloads_) downloads_->shutDown();
   cancel_ = true;
   joinWorker();
   fetching_ = false;

@@ -2,7 +2,8 @@
 //
 // It owns the window's behaviour: the fetch worker (one fetch at a time),
 // every status text, the rows a fetch adds, the list menu's commands (copy,
-// clear, open an address, export the list) and the number box's emptying on
+// clear, open an address, export the list, and with a DownloadView the
+// downloads through a DownloadPresenter) and the number box's emptying on
 // focus. A front end forwards its events to the
 // handlers below and implements WindowView; for threads it gives one thing,
 // RunOnGuiThread.
@@ -26,14 +27,11 @@
 
 #include "common/song_row.h"
 #include "playlist/playlist_fetch.h"
+#include "presenter/download_presenter.h"
+#include "presenter/run_on_gui_thread.h"
 #include "presenter/window_view.h"
 
 class RegexObject;
-
-// Runs `task` on the GUI thread, after the tasks handed over before it. Any
-// thread may call it and it must not wait for the task. Once the window is
-// gone it may drop tasks.
-using RunOnGuiThread = std::function<void(std::function<void()> task)>;
 
 struct PresenterSettings {
   FetchSettings fetch;
@@ -49,6 +47,8 @@ struct PresenterSettings {
   std::function<std::thread(std::function<void()>)> startThread = [](std::function<void()> body) {
     return std::thread(std::move(body));
   };
+  // The downloads started from the list menu.
+  DownloadPresenterSettings download;
 };
 
 // A song as the list will show it, made on the worker's thread so that the
@@ -65,8 +65,10 @@ class WindowPresenter : private FetchObserver {
  public:
   // `view` and `regex` must outlive the presenter; the worker uses `regex`
   // alone while a fetch runs.
+  // With a `downloadView` (which must outlive it too) the list menu also
+  // downloads; without one it holds its five items alone.
   WindowPresenter(WindowView& view, RegexObject& regex, RunOnGuiThread runOnGuiThread,
-                  PresenterSettings settings = {});
+                  PresenterSettings settings = {}, DownloadView* downloadView = nullptr);
   ~WindowPresenter() override;  // shutDown()
 
   // Owns a thread and hands out its own address to queued tasks.
@@ -79,8 +81,18 @@ class WindowPresenter : private FetchObserver {
   void onFetchClicked();
 
   // A right click in the list: the menu pops up, its items greyed while the
-  // list is empty, and the chosen command runs.
+  // list is empty, and the chosen command runs. Below a second separator it
+  // offers "下载选中歌曲" and "全部下载...", or while a download runs
+  // "停止下载" and "显示下载" (those two enabled even with the list empty).
   void onListRightClick();
+  // The menu as it pops up now (see onListRightClick).
+  std::vector<ListMenuItem> listMenuItems() const;
+  // The selected row into the folder last used (the first time, the folder
+  // dialog asks). With no row selected, or while a download runs, nothing
+  // happens.
+  void onDownloadSelected();
+  // Asks for a folder, every time, and downloads every row into it.
+  void onDownloadAll();
   // Put the selected row's column 0 ("title-singer") or column 1 (address)
   // on the clipboard and confirm with "复制成功!!". With no row selected, or
   // when the clipboard does not take the text, the clipboard is left as it
@@ -110,6 +122,10 @@ class WindowPresenter : private FetchObserver {
   // True from a click that started a fetch until its closing status is shown.
   bool fetching() const { return fetching_; }
 
+  // The downloads, for the download window's buttons; null without a
+  // download view.
+  DownloadPresenter* downloads() { return downloads_.get(); }
+
  private:
   // Worker side: a batch's rows, then the outcome, each posted as a task.
   void onSongs(std::vector<Song> batch) override;
@@ -131,6 +147,7 @@ class WindowPresenter : private FetchObserver {
   RegexObject& regex_;
   const RunOnGuiThread runOnGuiThread_;
   const PresenterSettings settings_;
+  const std::unique_ptr<DownloadPresenter> downloads_;  // null without a download view
   // Queued tasks reach the presenter only while this lives.
   const std::shared_ptr<WindowPresenter*> self_;
 

@@ -23,6 +23,26 @@ enum class ListMenuChoice {
   // below a separator
   kOpenAddress,  // "打开歌曲地址"
   kExportList,   // "导出列表..."
+  // below a second separator, while no download runs
+  kDownloadSelected,  // "下载选中歌曲"
+  kDownloadAll,       // "全部下载..."
+  // in their place while a download runs
+  kStopDownload,  // "停止下载"
+  kShowDownload,  // "显示下载"
+};
+
+// One line of the list menu: an item, or a separator between two groups.
+struct ListMenuEntry {
+  Text text;                                      // empty for a separator
+  ListMenuChoice choice = ListMenuChoice::kNone;  // what picking the item means
+  bool isSeparator() const { return choice == ListMenuChoice::kNone; }
+};
+
+// A line of the list menu as it pops up now: the presenter decides which
+// items there are and which are greyed.
+struct ListMenuItem {
+  ListMenuEntry entry;
+  bool enabled = true;
 };
 
 // Where the user chose to save the list: the file, and the format of the file
@@ -56,6 +76,15 @@ class WindowView {
   // greyed, and returns once it has closed: what was chosen, kNone when
   // nothing (or a greyed item) was.
   virtual ListMenuChoice popUpListMenu(bool itemsEnabled) = 0;
+
+  // Pops up the list menu with exactly `items`, in their order (separators
+  // included), and returns what was chosen: kNone when nothing (or a greyed
+  // item) was. The presenter calls this one. Until a window draws the
+  // download items itself, it shows its five items as before, enabled as
+  // the first item is.
+  virtual ListMenuChoice popUpListMenuItems(const std::vector<ListMenuItem>& items) {
+    return popUpListMenu(!items.empty() && items.front().enabled);
+  }
 
   // Hands `url` (http or https, ASCII only, already checked) to the system's
   // default handler for it; true when the system took it.

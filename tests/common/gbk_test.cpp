@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <iterator>
-#include <latch>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -13,7 +13,9 @@
 namespace {
 
 TEST(Gbk, RoundTripsChineseAndAscii) {
-  const Text gbk = "QQ\xBA\xC5\xC2\xEB\xA3\xBA" "513";  // "QQ号码：513"
+  const Text gbk =
+      "QQ\xBA\xC5\xC2\xEB\xA3\xBA"
+      "513";  // "QQ号码：513"
   const std::u16string utf16 = gbkToUtf16(gbk);
   EXPECT_EQ(utf16, u"QQ号码：513");
   EXPECT_EQ(utf16ToGbk(utf16), gbk);
@@ -70,15 +72,16 @@ TEST(Gbk, EncodesWithSubstitutionWhereGbkHasNoCharacter) {
 #else
     const Text expected = c.expected;
 #endif
-    EXPECT_EQ(utf16ToGbk(c.utf16), expected) << "case: " << c.name << (*c.why ? " (" : "") << c.why
-                                             << (*c.why ? ")" : "");
+    EXPECT_EQ(utf16ToGbk(c.utf16), expected)
+        << "case: " << c.name << (*c.why ? " (" : "") << c.why << (*c.why ? ")" : "");
   }
 }
 
 std::vector<std::int32_t> walkedOffsets(std::string_view gbk) {
   GbkCursor cursor(gbk);
   std::vector<std::int32_t> offsets;
-  for (std::size_t unit = 0; unit <= cursor.unitCount(); ++unit) offsets.push_back(cursor.advanceTo(unit));
+  for (std::size_t unit = 0; unit <= cursor.unitCount(); ++unit)
+    offsets.push_back(cursor.advanceTo(unit));
   return offsets;
 }
 
@@ -91,16 +94,24 @@ TEST(GbkCursor, AgreesWithTheDecoder) {
   };
   const Case cases[] = {
       {"empty", "", {0}},
-      {"ascii and two-byte characters", "a\xBA\xC5" "b", {0, 1, 3, 4}},
+      {"ascii and two-byte characters",
+       "a\xBA\xC5"
+       "b",
+       {0, 1, 3, 4}},
       {"dangling lead byte at the end", "b\x81", {0, 1, 2}},
       {"lead byte before a line feed", "\x81\nx", {0, 1, 2, 3}},
       {"lead byte before 7F", "\x81\x7F", {0, 1, 2}},
       {"lead byte before FF", "\x81\xFF", {0, 1, 2}},
       {"lead byte before a lead byte", "\x81\x81\x40", {0, 2, 3}},
-      {"80 and FF stand alone", "\x80\xFF" "a", {0, 1, 2, 3}},
+      {"80 and FF stand alone",
+       "\x80\xFF"
+       "a",
+       {0, 1, 2, 3}},
       {"FE leads, FF does not", "\xFE\xA1\xFF\xA1", {0, 2, 3, 4}},
       {"trail byte 40 after a lead", "\x81\x40", {0, 2}},
-      {"more than eight ascii bytes, then chinese", "0123456789\xBA\xC5", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12}},
+      {"more than eight ascii bytes, then chinese",
+       "0123456789\xBA\xC5",
+       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(gbkUnitOffsets(c.gbk), c.offsets) << "case: " << c.name;
@@ -233,14 +244,17 @@ TEST(Gbk, ConvertersArePerThread) {
       {"starting with a whole one", "@\xBA\xC5", u"@号", u"\u00E9!", "\xA8\xA6!"},
   };
   constexpr auto kDuration = std::chrono::milliseconds(300);
-  std::latch start(std::size(cases));
+  // A plain counter rather than std::latch, whose wait in MinGW's libstdc++
+  // can miss its wake-up under Wine and hang.
+  std::atomic<std::size_t> ready{0};
   int conversions[std::size(cases)] = {};
   int wrong[std::size(cases)] = {};
   std::vector<std::thread> threads;
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     threads.emplace_back([&, i] {
       const Case& c = cases[i];
-      start.arrive_and_wait();
+      ++ready;
+      while (ready.load() < std::size(cases)) std::this_thread::yield();
       const auto until = std::chrono::steady_clock::now() + kDuration;
       while (std::chrono::steady_clock::now() < until) {
         wrong[i] += gbkToUtf16(c.gbk) != c.decoded;

@@ -89,6 +89,55 @@ TEST(DownloadTexts, ProgressLine) {
   }
 }
 
+TEST(DownloadTexts, WindowTotalLine) {
+  struct Case {
+    const char* name;
+    std::size_t songs, done, failed;
+    double bytesPerSecond;
+    std::optional<std::chrono::seconds> left;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"nothing yet", 40, 0, 0, 0, std::nullopt, "已完成 0/40"},
+      {"rate and time left", 40, 11, 1, 2.3 * 1024 * 1024, 35s,
+       "已完成 12/40，2.3 MB/s，剩余约 0:35"},
+      {"rate alone", 3, 1, 0, 80 * 1024, std::nullopt, "已完成 1/3，80 KB/s"},
+      {"time left alone", 3, 1, 0, 0, 65s, "已完成 1/3，剩余约 1:05"},
+  };
+  for (const Case& c : cases) {
+    DownloadTotals totals;
+    totals.songs = c.songs;
+    totals.done = c.done;
+    totals.failed = c.failed;
+    totals.bytesPerSecond = c.bytesPerSecond;
+    EXPECT_EQ(downloadTotalLine(totals, c.left).str(), c.line) << "case: " << c.name;
+  }
+}
+
+TEST(DownloadTexts, RowStatesAndSizes) {
+  struct Case {
+    const char* name;
+    Utf8 text;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"waiting", waitingState(), "等待"},
+      {"running, size unknown", runningState(std::nullopt), "下载中"},
+      {"running", runningState(0.427), "下载中 42%"},
+      {"running, never beyond", runningState(1.2), "下载中 100%"},
+      {"done", endedState(result(SongOutcome::kDone)), "完成"},
+      {"skipped", endedState(result(SongOutcome::kSkipped)), "已存在"},
+      {"cancelled", endedState(result(SongOutcome::kCancelled)), "已取消"},
+      {"failed", endedState(result(SongOutcome::kHttpStatus, 503)), "失败：HTTP 503"},
+      {"failed to write", endedState(result(SongOutcome::kCannotWrite, 0, "No space")),
+       "失败：无法写入：No space"},
+      {"bytes", sizeText(1023), "1023 B"},
+      {"kilobytes", sizeText(80 * 1024 + 1000), "80 KB"},
+      {"megabytes", sizeText(3 * 1024 * 1024 + 300 * 1024), "3.3 MB"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.text.str(), c.expected) << "case: " << c.name;
+}
+
 TEST(DownloadTexts, SummaryLine) {
   DownloadTotals totals;
   totals.songs = 9;

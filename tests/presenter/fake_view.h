@@ -28,8 +28,8 @@ class FakeView : public WindowView {
   Text clipboard = "what the user had copied";
   bool clipboardRefuses = false;
   ListMenuChoice menuChoice = ListMenuChoice::kNone;  // what the user picks next
-  bool systemOpens = true;  // whether the system takes an address to open
-  std::optional<ExportTarget> saveAs;  // what the save dialog returns
+  bool systemOpens = true;                            // whether the system takes an address to open
+  std::optional<ExportTarget> saveAs;                 // what the save dialog returns
 
   Text numberBoxText() const override { return numberBox; }
   void setNumberBoxText(const Text& text) override { numberBox = text; }
@@ -56,6 +56,12 @@ class FakeView : public WindowView {
     events.push_back(itemsEnabled ? "menu enabled" : "menu greyed");
     return menuChoice;
   }
+  // The presenter's menu: recorded as above by its first item, and kept whole.
+  ListMenuChoice popUpListMenuItems(const std::vector<ListMenuItem>& items) override {
+    menuItems = items;
+    return popUpListMenu(!items.empty() && items.front().enabled);
+  }
+  std::vector<ListMenuItem> menuItems;  // as the menu last popped up
   bool setClipboardText(const Text& text) override {
     if (clipboardRefuses) return false;
     clipboard = text;

@@ -299,10 +299,19 @@ std::optional<std::pair<std::wstring, std::wstring>> WindowDriver::takeMessageBo
   return shown;
 }
 
+// The dialog once it is up and taking input: its window exists before its
+// controls do, and a name set or a button clicked before then is lost (a
+// loaded machine shows it).
 HWND WindowDriver::fileDialog(const std::wstring& title, std::chrono::milliseconds limit) const {
   HWND dialog = nullptr;
-  waitUntil([&] { return (dialog = topLevelWindow(process_.dwProcessId, L"#32770", title.c_str())) != nullptr; },
-            limit);
+  waitUntil(
+      [&] {
+        dialog = topLevelWindow(process_.dwProcessId, L"#32770", title.c_str());
+        return dialog != nullptr && IsWindowVisible(dialog) && IsWindowEnabled(dialog) &&
+               descendant(dialog, {cmb13, edt1}) != nullptr && descendant(dialog, {IDOK}) != nullptr &&
+               descendant(dialog, {cmb1}) != nullptr;
+      },
+      limit);
   return dialog;
 }
 
