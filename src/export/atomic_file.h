@@ -54,4 +54,5 @@ class AtomicFile {
 
 // Writes `bytes` to `path` in one go through an AtomicFile. Returns nullopt on
 // success, else the system's reason in UTF-8.
-std::optional<Utf8> writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+std::optional<Utf8> writeFileAtomically(const std::filesystem::path& path,
+                                               std::string_view bytes);

@@ -43,7 +43,8 @@ class SystemFile {
 
 // Renames `from` to `to` in the same folder, replacing a file at `to` in one
 // step.
-std::optional<Utf8> replaceFile(const std::filesystem::path& from, const std::filesystem::path& to);
+std::optional<Utf8> replaceFile(const std::filesystem::path& from,
+                                       const std::filesystem::path& to);
 
 // Makes the last rename in `folder` survive a power loss, as far as the system
 // can: POSIX flushes the folder itself; on Windows replaceFile has written the

@@ -58,7 +58,7 @@ std::optional<Utf8> SystemFile::close() {
 }
 
 std::optional<Utf8> replaceFile(const std::filesystem::path& from,
-                                const std::filesystem::path& to) {
+                                       const std::filesystem::path& to) {
   // rename(2) replaces `to` atomically: a reader sees the old file or the new one.
   std::error_code error;
   std::filesystem::rename(from, to, error);

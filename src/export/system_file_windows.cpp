@@ -65,7 +65,7 @@ std::optional<Utf8> SystemFile::close() {
 // the last export) is the common failure here, and the user should read that,
 // so the system's own call and message are used.
 std::optional<Utf8> replaceFile(const std::filesystem::path& from,
-                                const std::filesystem::path& to) {
+                                       const std::filesystem::path& to) {
   // Same folder, so no copy is ever needed (no MOVEFILE_COPY_ALLOWED, which
   // would not be atomic); write-through so the rename is on disk on return.
   if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {

@@ -1,8 +1,8 @@
 #include "win32/entry_routine.h"
 
+#include <windows.h>
 #include <commctrl.h>
 #include <objbase.h>
-#include <windows.h>
 
 #include "presenter/window_form.h"
 #include "win32/main_window.h"

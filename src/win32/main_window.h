@@ -6,8 +6,8 @@
 // long the list grows.
 #pragma once
 
-#include <commctrl.h>
 #include <windows.h>
+#include <commctrl.h>
 
 #include <functional>
 #include <memory>

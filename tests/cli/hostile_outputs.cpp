@@ -87,8 +87,8 @@ std::string hex(std::string_view bytes) {
 
 int printFields(bool fetchable) {
   for (const Song& song : hostileSongs(fetchable)) {
-    std::cout << hex(gbkToUtf8(song.title).str()) << '\t' << hex(gbkToUtf8(song.singer).str())
-              << '\t' << hex(gbkToUtf8(song.address).str()) << '\n';
+    std::cout << hex(gbkToUtf8(song.title).str()) << '\t' << hex(gbkToUtf8(song.singer).str()) << '\t'
+              << hex(gbkToUtf8(song.address).str()) << '\n';
   }
   return 0;
 }

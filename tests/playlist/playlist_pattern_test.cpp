@@ -16,8 +16,7 @@ namespace {
 std::string describe(const std::vector<Song>& songs) {
   std::string out;
   for (const Song& s : songs) {
-    out += "[" + gbkToUtf8(s.singer).str() + " | " + gbkToUtf8(s.title).str() + " | " +
-           gbkToUtf8(s.address).str() + "]\n";
+    out += "[" + gbkToUtf8(s.singer).str() + " | " + gbkToUtf8(s.title).str() + " | " + gbkToUtf8(s.address).str() + "]\n";
   }
   return out;
 }

@@ -329,11 +329,8 @@ TEST(WindowPresenter, OpenAddressHandsOnlyWebAddressesToTheSystem) {
   const std::string refused = "message 信息：: " + gbkToUtf8(addressRefusedMessage()).str();
   const Case cases[] = {
       {"http address opened", 0, true, {"menu enabled", "open http://m/1.mp3"}},
-      {"nothing to open it with",
-       0,
-       false,
-       {"menu enabled", "open http://m/1.mp3",
-        "message 信息：: " + gbkToUtf8(addressNotOpenedMessage()).str()}},
+      {"nothing to open it with", 0, false,
+       {"menu enabled", "open http://m/1.mp3", "message 信息：: " + gbkToUtf8(addressNotOpenedMessage()).str()}},
       {"javascript refused in a box", 1, true, {"menu enabled", refused}},
       {"empty address refused in a box", 2, true, {"menu enabled", refused}},
       {"no row selected", -1, true, {"menu enabled"}},

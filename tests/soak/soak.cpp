@@ -240,8 +240,7 @@ int main(int argc, char** argv) {
       const auto& [singer, title, address] = songs[static_cast<std::size_t>(row)];
       if (gbkToUtf8(window.cellText(row, 0)).str() != title + "-" + singer ||
           window.cellText(row, 1) != address) {
-        fail(fetch, "row " + std::to_string(row) + " is \"" +
-                        gbkToUtf8(window.cellText(row, 0)).str() + "\"");
+        fail(fetch, "row " + std::to_string(row) + " is \"" + gbkToUtf8(window.cellText(row, 0)).str() + "\"");
       }
     }
     if (fetch + 1 == kSettledAfter) residentSettled = residentKiB();

@@ -11,8 +11,8 @@
 //
 // Beside the window it keeps a reader of the list menu (list_menu_reader.h),
 // so that the test can see the real popup's items and their greying.
-#include <shellapi.h>
 #include <windows.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <chrono>
