@@ -1,5 +1,6 @@
 // The extraction on its own: kPlaylistPattern over generated playlists, then
-// every song's three groups read back, as the fetch worker does.
+// every song's three groups read back, as the fetch worker does (the page
+// moved into the search, as the fetch moves it).
 #include <benchmark/benchmark.h>
 
 #include "playlist/playlist_pattern.h"
@@ -14,7 +15,11 @@ void BM_Extraction(benchmark::State& state) {
   const Text pattern(kPlaylistPattern);
   RegexObject regex;
   for (auto _ : state) {
-    regex.create(pattern, document);
+    // The fetch hands its page over by move; copying it is not the search's cost.
+    state.PauseTiming();
+    Text page = document;
+    state.ResumeTiming();
+    regex.create(pattern, std::move(page));
     std::size_t bytes = 0;
     const std::int32_t count = regex.matchCount();
     for (std::int32_t i = 1; i <= count; ++i) {

@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""Prints one table from the benchmark JSON files and the Python peer's timings.
+"""Prints one table from the benchmark JSON files and the Python peer's timings:
+the extraction against Python's re on the same documents, the command line
+against the Python script (cli_bench's BM_PeerScript rows) as whole processes.
 usage: report.py PEER_JSON BENCH_JSON..."""
 import json
 import sys
@@ -26,13 +28,21 @@ def main():
         peer = json.load(f)
     rows = load_benchmarks(sys.argv[2:])
 
-    print(f"{'measurement':<44}{'ours':>12}{'peer (python re)':>18}{'peer/ours':>11}{'MB/s':>9}")
+    print(f"{'measurement':<44}{'ours':>12}{'peer (python)':>18}{'peer/ours':>11}{'MB/s':>9}")
     print("-" * 94)
     for name, bench in rows.items():
+        if name.startswith("BM_PeerScript/"):
+            continue  # shown beside the command line's own row
         ours = millis(bench)
         shown = name.replace("/repeats:1", "").replace("/manual_time", "").replace("/iterations:1", "")
         line = f"{shown:<44}{ours:>10.2f}ms"
-        if name.startswith("BM_Extraction/"):
+        script = rows.get(name.replace("BM_CommandLine/", "BM_PeerScript/"))
+        if name.startswith("BM_CommandLine/") and script is not None:
+            peer_ms = millis(script)
+            line += (f"{peer_ms:>16.2f}ms{peer_ms / ours:>10.1f}x{'':>9}   "
+                     f"peak RSS {bench['peak_rss_mb']:.0f} MB (script {script['peak_rss_mb']:.0f} MB, "
+                     f"page {bench['page_mb']:.1f} MB)")
+        elif name.startswith("BM_Extraction/"):
             songs = name.split("/")[1]
             peer_ms = peer[songs]["seconds"] * 1e3
             mbps = peer[songs]["bytes"] / 1e6 / (ours / 1e3)
@@ -49,7 +59,7 @@ def main():
                          f" CPU {bench['curl_cpu_s_per_gb']:.2f} s/GB (ours/curl {ratio:.2f})")
             else:
                 line += "; curl did not run"
-        elif "peak_rss_mb" in bench:
+        elif "longest_stall_ms" in bench:
             line += (f"{'':>29}   peak RSS {bench['peak_rss_mb']:.0f} MB, "
                      f"longest GUI stall {bench['longest_stall_ms']:.1f} ms")
         elif "bytes_per_second" in bench:

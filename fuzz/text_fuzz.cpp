@@ -1,5 +1,6 @@
-// The text helpers over arbitrary bytes: GBK conversion both ways, trimming,
-// the cut of a dangling lead byte and the cut at the first zero byte.
+// The text helpers over arbitrary bytes: GBK conversion both ways, the
+// character boundaries, trimming, the cut of a dangling lead byte and the cut
+// at the first zero byte.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -84,6 +85,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t unit = 0; unit < offsets.size(); ++unit) {
     check(cursor.advanceTo(unit) == offsets[unit]);
     if (unit > 0) check(offsets[unit - 1] < offsets[unit]);
+  }
+  // The boundary check, asked about every offset in order, answers yes
+  // exactly where the decoder starts a unit.
+  GbkBoundaries boundaries(bytes);
+  std::size_t next = 0;
+  for (std::size_t byte = 0; byte <= size; ++byte) {
+    const bool starts = next < offsets.size() && offsets[next] == static_cast<std::int32_t>(byte);
+    check(boundaries.startsUnit(byte) == starts);
+    if (starts) ++next;
   }
 
   // Whatever GBK can hold comes back unchanged from a second round trip.

@@ -1,6 +1,9 @@
 // SongListModel: the rows of the result list, two GBK cells per row.
 //
-// Rows live in one vector so that a fetch can add many thousands quickly.
+// Rows live in the batches they came in, never moved again, so that adding
+// thousands costs the same whatever the list holds. Removed rows are freed a
+// share at a time from the event loop: freeing a hundred thousand rows at
+// once would hold the window still for a frame or more.
 // Cells keep the exact Text they were given; conversion for display happens
 // only for the cells that are painted.
 #pragma once
@@ -34,7 +37,13 @@ class SongListModel : public QAbstractTableModel {
 
  private:
   bool isCell(int row, int column) const;
+  const SongRow& row(int index) const;
+  void freeSomeRemovedRows();
 
-  std::vector<SongRow> rows_;
+  std::vector<std::vector<SongRow>> batches_;
+  std::vector<int> batchStarts_;  // the first row of each batch
+  int rowCount_ = 0;
+  // Batches removed from the list and not yet freed.
+  std::vector<std::vector<SongRow>> removed_;
   QStringList headers_;
 };

@@ -1,9 +1,9 @@
 #include "cli/cli_program.h"
 
 #include <atomic>
-#include <iterator>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "cli/cli_download.h"
 #include "cli/cli_options.h"
@@ -24,48 +24,20 @@ void tell(std::ostream& err, const Utf8& line) {
   err << withControlsAsSpaces(line) << '\n' << std::flush;
 }
 
-// Keeps what one fetch reports. Runs on the calling thread: no lock needed.
-class CollectingObserver : public FetchObserver {
- public:
-  explicit CollectingObserver(AccountSongs& into) : into_(into) {}
-
-  void onSongs(std::vector<Song> batch) override {
-    into_.songs.insert(into_.songs.end(), std::make_move_iterator(batch.begin()),
-                       std::make_move_iterator(batch.end()));
-  }
-  void onOutcome(const FetchOutcome& outcome) override { into_.outcome = outcome; }
-
- private:
-  AccountSongs& into_;
-};
-
-AccountSongs fetchAccount(const std::string& argument, RegexObject& regex,
-                          const FetchSettings& settings, std::ostream& err) {
-  const Text account = utf8ToGbk(argument);
-  tell(err, gbkToUtf8("QQ:" + account + fetchingStatus()));
-  // Named as it went to the fetch: a character GBK cannot hold reads "?".
-  AccountSongs result{gbkToUtf8(account), {}, FetchOutcome::nothingFound()};
-  CollectingObserver observer(result);
-  const std::atomic<bool> neverCancelled{false};
-  fetchPlaylist(account, regex, settings, observer, neverCancelled);
-  tell(err, gbkToUtf8(closingStatus(account, result.outcome)));
-  return result;
-}
-
 // Where the document goes, piece by piece: standard output, or the file of
-// --output through a temporary file. Each says on standard error why it could
-// not take a piece, once.
+// --output through a temporary file. The first piece it cannot take ends its
+// writing, and problem() then says why, for standard error.
 class Destination {
  public:
-  Destination(std::ostream& out, std::ostream& err,
-              const std::optional<std::filesystem::path>& file)
-      : out_(out), err_(err), path_(file) {}
+  Destination(std::ostream& out, const std::optional<std::filesystem::path>& file)
+      : out_(out), path_(file) {}
 
-  // Writes `piece` now; false when it could not be written.
+  // Writes `piece` now; false when it could not be written, now or before.
   bool write(std::string_view piece) {
+    if (problem_) return false;
     if (!path_) {
       if (out_ << piece << std::flush) return true;
-      tell(err_, Utf8(std::string(kProgram) + ": cannot write to standard output"));
+      problem_ = Utf8(std::string(kProgram) + ": cannot write to standard output");
       return false;
     }
     std::optional<Utf8> failure;
@@ -76,38 +48,113 @@ class Destination {
 
   // Makes what was written the file's content; true for standard output.
   bool finish() {
+    if (problem_) return false;
     if (!path_) return true;
     const std::optional<Utf8> failure = file_.commit();
     return !failure || cannotWriteFile(*failure);
   }
 
+  const std::optional<Utf8>& problem() const { return problem_; }
+
  private:
   bool cannotWriteFile(const Utf8& why) {
     file_.abandon();
-    tell(err_, Utf8(std::string(kProgram) + ": cannot write " + utf8FromPath(*path_) + ": ") + why);
+    problem_ = Utf8(std::string(kProgram) + ": cannot write " + utf8FromPath(*path_) + ": ") + why;
     return false;
   }
 
   std::ostream& out_;
-  std::ostream& err_;
   const std::optional<std::filesystem::path>& path_;
   AtomicFile file_;
+  std::optional<Utf8> problem_;
+};
+
+// Hands the document's pieces to the destination as they come. A file is not
+// touched before an account has been fetched, so that a run in which every
+// fetch failed leaves it as it was; until then the pieces wait here, which
+// are no more than the start and the failed accounts' JSON entries.
+class DocumentWriter {
+ public:
+  DocumentWriter(Destination& destination, bool holdUntilFetched, std::string start)
+      : destination_(destination), holdUntilFetched_(holdUntilFetched), held_(std::move(start)) {}
+
+  // `fetched`: the piece comes from an account whose page was read.
+  void put(std::string_view piece, bool fetched) {
+    held_ += piece;
+    anyFetched_ = anyFetched_ || fetched;
+    if (held_.empty() || (holdUntilFetched_ && !anyFetched_)) return;
+    destination_.write(held_);  // a failure is the destination's to tell
+    held_.clear();
+  }
+
+  bool anyFetched() const { return anyFetched_; }
+
+ private:
+  Destination& destination_;
+  const bool holdUntilFetched_;
+  std::string held_;
+  bool anyFetched_ = false;
 };
 
 // The listed songs as a download takes them: named as the list's first
 // column, in UTF-8.
-void addForDownload(const AccountSongs& account, std::vector<DownloadSong>& songs) {
-  for (Song song : account.songs) {
+void addForDownload(const std::vector<Song>& batch, std::vector<DownloadSong>& songs) {
+  for (Song song : batch) {
     const SongRow row = songRow(std::move(song));
     songs.push_back({gbkToUtf8(row[0]).str(), gbkToUtf8(row[1]).str()});
   }
+}
+
+// Writes one account's part of the document as its fetch reports, each batch
+// of songs as it comes: no account's songs are ever held whole (unless a
+// download is to take them). Runs on the calling thread: no lock needed.
+class AccountWriter : public FetchObserver {
+ public:
+  AccountWriter(Utf8 account, SongDocument& document, DocumentWriter& writer,
+                std::vector<DownloadSong>* forDownload)
+      : account_(std::move(account)),
+        document_(document),
+        writer_(writer),
+        forDownload_(forDownload) {}
+
+  void onSongs(std::vector<Song> batch) override {
+    writer_.put(document_.songs(account_, batch), true);
+    if (forDownload_ != nullptr) addForDownload(batch, *forDownload_);
+  }
+  void onOutcome(const FetchOutcome& outcome) override {
+    outcome_ = outcome;
+    writer_.put(document_.end(account_, outcome), outcome.kind != FetchOutcome::Kind::kFailed);
+  }
+
+  const FetchOutcome& outcome() const { return outcome_; }
+
+ private:
+  const Utf8 account_;
+  SongDocument& document_;
+  DocumentWriter& writer_;
+  std::vector<DownloadSong>* forDownload_;
+  FetchOutcome outcome_ = FetchOutcome::nothingFound();
+};
+
+FetchOutcome fetchAccount(const std::string& argument, RegexObject& regex,
+                          const FetchSettings& settings, SongDocument& document,
+                          DocumentWriter& writer, std::vector<DownloadSong>* forDownload,
+                          std::ostream& err) {
+  const Text account = utf8ToGbk(argument);
+  tell(err, gbkToUtf8("QQ:" + account + fetchingStatus()));
+  // Named as it went to the fetch: a character GBK cannot hold reads "?".
+  AccountWriter observer(gbkToUtf8(account), document, writer, forDownload);
+  const std::atomic<bool> neverCancelled{false};
+  fetchPlaylist(account, regex, settings, observer, neverCancelled);
+  tell(err, gbkToUtf8(closingStatus(account, observer.outcome())));
+  return observer.outcome();
 }
 
 // What listing the accounts ended with.
 struct Listing {
   int status = kExitAllFetched;
   bool ended = false;               // nothing may follow: a write failed, or no document
-  std::vector<DownloadSong> songs;  // every song listed, in order
+  std::vector<DownloadSong> songs;  // every song listed, in order, when they are to be saved
 };
 
 // Fetches every account of `options` into its document.
@@ -115,33 +162,31 @@ Listing fetchAll(const CliOptions& options, RegexObject& regex, const FetchSetti
                  std::ostream& out, std::ostream& err) {
   const bool toFile = options.output.has_value();
   SongDocument document(options.format, toFile);
-  Destination destination(out, err, options.output);
-  std::string held = document.start();
-  bool anyFetched = false;
+  Destination destination(out, options.output);
+  DocumentWriter writer(destination, toFile, document.start());
   bool anyFailed = false;
   Listing listing;
+  std::vector<DownloadSong>* forDownload = options.downloadFolder ? &listing.songs : nullptr;
   for (const std::string& argument : options.accounts) {
-    const AccountSongs account = fetchAccount(argument, regex, settings, err);
-    const bool failed = account.outcome.kind == FetchOutcome::Kind::kFailed;
-    anyFailed = anyFailed || failed;
-    anyFetched = anyFetched || !failed;
-    held += document.forAccount(account);
-    if (options.downloadFolder) addForDownload(account, listing.songs);
-    // The file is not touched before an account has been fetched, so that a
-    // run in which every fetch failed leaves it as it was. Until then it holds
-    // no more than the start and the failed accounts' JSON entries.
-    if (toFile && !anyFetched) continue;
-    // A write that fails ends the run: nobody would see the later accounts.
-    if (!destination.write(held)) return {kExitFailed, true, {}};
-    held.clear();
+    const FetchOutcome outcome =
+        fetchAccount(argument, regex, settings, document, writer, forDownload, err);
+    anyFailed = anyFailed || outcome.kind == FetchOutcome::Kind::kFailed;
+    // A write that failed ends the run: nobody would see the later accounts.
+    if (destination.problem()) {
+      tell(err, *destination.problem());
+      return {kExitFailed, true, {}};
+    }
   }
-  held += document.finish();
-  if (toFile && !anyFetched) {
+  if (toFile && !writer.anyFetched()) {
     tell(err, Utf8(std::string(kProgram) + ": no account was fetched, " +
                    utf8FromPath(*options.output) + " is left as it was"));
     return {kExitFailed, true, {}};
   }
-  if (!destination.write(held) || !destination.finish()) return {kExitFailed, true, {}};
+  writer.put(document.finish(), false);
+  if (!destination.finish()) {
+    tell(err, *destination.problem());
+    return {kExitFailed, true, {}};
+  }
   if (const std::size_t leftOut = document.songsLeftOut(); leftOut > 0) {
     tell(err, Utf8("M3U8:略去" + std::to_string(leftOut) + "首地址无效的歌曲"));
   }

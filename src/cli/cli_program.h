@@ -19,15 +19,16 @@ inline constexpr int kExitBadUsage = 2;    // nothing was fetched
 // parseCommandLine) and returns its exit status.
 //
 // Each account is fetched once, in the order given, as GBK: trimming and
-// encoding it is fetchPlaylist's job. Songs go to `out` as each account's
-// fetch ends, or, with --output, to a temporary file that replaces that file
-// once every account has been fetched (see AtomicFile). The file is written
-// also when some fetch failed, and left as it was when every one failed. A
-// write that fails ends the run at once with kExitFailed and one line on
-// `err`, fetching no further account. `err` gets, per account,
-// "QQ:<account>获取中.." and then the window's closing status, and in the end
-// how many songs the playlist left out, if any; every line there has its
-// control characters as spaces. --help and --version write to `out`; a usage
+// encoding it is fetchPlaylist's job. Songs go out as the fetch reads them,
+// a batch at a time, so that no account's songs are ever held whole: to
+// `out`, or, with --output, to a temporary file that replaces that file once
+// every account has been fetched (see AtomicFile). The file is written also
+// when some fetch failed, and left as it was when every one failed. A write
+// that fails ends the run with kExitFailed after that account's closing
+// status, with one line on `err`, fetching no further account. `err` gets,
+// per account, "QQ:<account>获取中.." and then the window's closing status,
+// and in the end how many songs the playlist left out, if any; every line
+// there has its control characters as spaces. --help and --version write to `out`; a usage
 // error writes its problem and the synopsis to `err` and fetches nothing.
 // Everything is UTF-8.
 //

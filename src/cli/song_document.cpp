@@ -41,20 +41,25 @@ const char* outcomeName(FetchOutcome::Kind kind) {
   return "failed";
 }
 
-std::string tsvLines(const AccountSongs& account) {
-  const std::string prefix = withControlsAsSpaces(account.account) + '\t';
+std::string tsvLines(const Utf8& account, const std::vector<Song>& songs) {
+  const std::string prefix = withControlsAsSpaces(account) + '\t';
   std::string out;
-  for (const Song& song : account.songs) {
-    out += prefix + tsvField(song.title) + '\t' + tsvField(song.singer) + '\t' +
-           tsvField(song.address) + '\n';
+  for (const Song& song : songs) {
+    out += prefix;
+    out += tsvField(song.title);
+    out += '\t';
+    out += tsvField(song.singer);
+    out += '\t';
+    out += tsvField(song.address);
+    out += '\n';
   }
   return out;
 }
 
-std::string csvLines(const AccountSongs& account) {
-  const std::string prefix = csvField(account.account) + ',';
+std::string csvLines(const Utf8& account, const std::vector<Song>& songs) {
+  const std::string prefix = csvField(account) + ',';
   std::string out;
-  for (const Song& song : account.songs) {
+  for (const Song& song : songs) {
     out += prefix + csvField(gbkToUtf8(song.title)) + ',' + csvField(gbkToUtf8(song.singer)) + ',' +
            csvField(gbkToUtf8(song.address)) + "\r\n";
   }
@@ -62,10 +67,10 @@ std::string csvLines(const AccountSongs& account) {
 }
 
 // Counts in `leftOut` each song that has no address a player could take.
-std::string m3u8Lines(const AccountSongs& account, std::size_t& leftOut) {
+std::string m3u8Lines(const std::vector<Song>& songs, std::size_t& leftOut) {
   std::string out;
   // The window's row: "title-singer", then the address.
-  for (const Song& song : account.songs) {
+  for (const Song& song : songs) {
     if (const std::optional<std::string> entry = m3u8Entry(songRow(Song(song)))) {
       out += *entry;
     } else {
@@ -75,24 +80,22 @@ std::string m3u8Lines(const AccountSongs& account, std::size_t& leftOut) {
   return out;
 }
 
-// {"account":…,"outcome":…,["reason":…,]"songs":[…][,"count":…]} on one line.
-std::string jsonObject(const AccountSongs& account) {
-  const FetchOutcome& outcome = account.outcome;
-  const bool failed = outcome.kind == FetchOutcome::Kind::kFailed;
-  std::string out = "{\"account\":" + jsonString(account.account) + ",\"outcome\":\"" +
-                    outcomeName(outcome.kind) + '"';
-  if (failed) out += ",\"reason\":" + jsonString(gbkToUtf8(failureReason(outcome)));
-  out += ",\"songs\":[";
-  for (std::size_t i = 0; i < account.songs.size(); ++i) {
-    const Song& song = account.songs[i];
-    if (i > 0) out += ',';
+// The songs of one JSON object, comma-separated.
+std::string jsonSongs(const std::vector<Song>& songs) {
+  std::string out;
+  for (const Song& song : songs) {
+    if (!out.empty()) out += ',';
     out += "{\"title\":" + jsonString(gbkToUtf8(song.title)) +
            ",\"singer\":" + jsonString(gbkToUtf8(song.singer)) +
            ",\"address\":" + jsonString(gbkToUtf8(song.address)) + '}';
   }
-  out += ']';
-  if (!failed) out += ",\"count\":" + std::to_string(outcome.songs);
-  return out + '}';
+  return out;
+}
+
+// After the songs: ],"count":…} (no count when failed).
+std::string jsonClosing(const FetchOutcome& outcome) {
+  if (outcome.kind == FetchOutcome::Kind::kFailed) return "]}";
+  return "],\"count\":" + std::to_string(outcome.songs) + '}';
 }
 
 }  // namespace
@@ -123,19 +126,42 @@ std::string SongDocument::start() const {
   return "";
 }
 
-std::string SongDocument::forAccount(const AccountSongs& account) {
-  const bool first = std::exchange(firstAccount_, false);
+// {"account":…,"outcome":…,["reason":…,]"songs":[ on one line, after the
+// comma that separates it from the account before.
+std::string SongDocument::jsonOpening(const Utf8& account, const FetchOutcome& outcome) {
+  std::string out = std::exchange(firstAccount_, false) ? "" : ",\n";
+  out += "{\"account\":" + jsonString(account) + ",\"outcome\":\"" + outcomeName(outcome.kind) +
+         '"';
+  if (outcome.kind == FetchOutcome::Kind::kFailed) {
+    out += ",\"reason\":" + jsonString(gbkToUtf8(failureReason(outcome)));
+  }
+  return out + ",\"songs\":[";
+}
+
+std::string SongDocument::songs(const Utf8& account, const std::vector<Song>& batch) {
   switch (format_) {
     case SongFormat::kTsv:
-      return tsvLines(account);
+      return tsvLines(account, batch);
     case SongFormat::kCsv:
-      return csvLines(account);
-    case SongFormat::kJson:
-      return (first ? "" : ",\n") + jsonObject(account);
+      return csvLines(account, batch);
     case SongFormat::kM3u8:
-      return m3u8Lines(account, songsLeftOut_);
+      return m3u8Lines(batch, songsLeftOut_);
+    case SongFormat::kJson:
+      if (batch.empty()) return "";
+      // Songs come only from a page that was read: the fetch ends done.
+      if (!std::exchange(accountOpened_, true)) {
+        return jsonOpening(account, FetchOutcome::done(0)) + jsonSongs(batch);
+      }
+      return ',' + jsonSongs(batch);
   }
   return "";
+}
+
+std::string SongDocument::end(const Utf8& account, const FetchOutcome& outcome) {
+  if (format_ != SongFormat::kJson) return "";
+  const std::string opening =
+      std::exchange(accountOpened_, false) ? "" : jsonOpening(account, outcome);
+  return opening + jsonClosing(outcome);
 }
 
 std::string SongDocument::finish() const {

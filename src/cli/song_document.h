@@ -21,17 +21,14 @@ enum class SongFormat {
 // The format named "tsv", "csv", "json" or "m3u8" (exactly so); none otherwise.
 std::optional<SongFormat> songFormatNamed(std::string_view name);
 
-// One account's fetch: the account as it was sent (UTF-8), its songs (GBK, in
-// the page's order) and how it ended.
-struct AccountSongs {
-  Utf8 account;
-  std::vector<Song> songs;
-  FetchOutcome outcome;
-};
-
-// Builds a run's output in pieces: start(), forAccount() for each account in
-// order, finish(). Joined, they make the whole document, so that standard
-// output can take each account's songs as soon as its fetch has ended.
+// Builds a run's output in pieces as the fetches report: start(); for each
+// account in order, songs() for each batch of its songs as the fetch reports
+// them, then end() with how its fetch ended; finish(). Joined, they make the
+// whole document, so that the songs can leave as soon as they are read and
+// no account's songs are ever held whole. `account` is the account as it was
+// sent; songs are GBK, in the page's order. A fetch that reports songs ends
+// done, which JSON, whose object names the outcome before the songs, relies
+// on.
 //
 // Every text is written as UTF-8. In TSV, CSV and M3U8 each control character
 // of a field becomes a space (withControlsAsSpaces), and a CSV cell that could
@@ -46,16 +43,20 @@ class SongDocument {
   SongDocument(SongFormat format, bool byteOrderMark);
 
   std::string start() const;
-  std::string forAccount(const AccountSongs& account);
+  std::string songs(const Utf8& account, const std::vector<Song>& batch);
+  std::string end(const Utf8& account, const FetchOutcome& outcome);
   std::string finish() const;
 
-  // The songs forAccount has left out of the playlist so far; 0 in the other
-  // formats.
+  // The songs the playlist has left out so far; 0 in the other formats.
   std::size_t songsLeftOut() const { return songsLeftOut_; }
 
  private:
+  // JSON: the account's object up to its first song.
+  std::string jsonOpening(const Utf8& account, const FetchOutcome& outcome);
+
   SongFormat format_;
   bool byteOrderMark_;
-  bool firstAccount_ = true;  // JSON puts a comma before every later one
+  bool firstAccount_ = true;    // JSON puts a comma before every later one
+  bool accountOpened_ = false;  // JSON: this account's object has begun with its songs
   std::size_t songsLeftOut_ = 0;
 };

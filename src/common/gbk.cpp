@@ -11,6 +11,21 @@ std::size_t gbkDecodedWidth(std::string_view gbk, std::size_t byte) {
   return isTrail ? 2 : 1;
 }
 
+bool GbkBoundaries::startsUnitAfterLeadByte(std::size_t byte) {
+  const std::size_t size = gbk_.size();
+  if (byte >= size) return byte == size;
+  if (byte < known_) known_ = 0;  // asked out of order: start over, still exact
+  // A byte that cannot lead ends a unit, whatever it is; the bytes after it
+  // that could all lead pair up, each taking the next as its trail.
+  std::size_t runStart = byte;
+  while (runStart > known_ && isGbkLeadByte(static_cast<unsigned char>(gbk_[runStart - 1]))) {
+    --runStart;
+  }
+  const bool starts = (byte - runStart) % 2 == 0 || gbkDecodedWidth(gbk_, byte - 1) == 1;
+  known_ = starts ? byte : byte - 1;
+  return starts;
+}
+
 std::int32_t GbkCursor::advanceTo(std::size_t unit) {
   const std::size_t size = gbk_.size();
   while (unit_ < unit && byte_ < size) {

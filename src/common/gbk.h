@@ -50,6 +50,35 @@ class GbkCursor {
   std::size_t byte_ = 0;
 };
 
+// Tells which byte offsets of a GBK text start a UTF-16 unit of its decoding,
+// as the walk above splits it, without decoding the text or walking it from
+// its start. A byte that cannot lead a character (below 0x81, or FF) always
+// ends a unit, and the bytes after it that could lead pair up; so an offset
+// starts a unit unless an odd number of such bytes stand right before it and
+// the last of them takes the byte at the offset as its trail. Offsets asked in
+// rising order cost no more than the bytes between them.
+class GbkBoundaries {
+ public:
+  explicit GbkBoundaries(std::string_view gbk) : gbk_(gbk) {}
+
+  // True when `byte` starts a unit or is the text's end.
+  bool startsUnit(std::size_t byte) {
+    // The common case at once: the byte before cannot lead.
+    if (byte > 0 && byte < gbk_.size() &&
+        !isGbkLeadByte(static_cast<unsigned char>(gbk_[byte - 1]))) {
+      known_ = byte;
+      return true;
+    }
+    return startsUnitAfterLeadByte(byte);
+  }
+
+ private:
+  bool startsUnitAfterLeadByte(std::size_t byte);
+
+  std::string_view gbk_;
+  std::size_t known_ = 0;  // a unit start at or before the last offset asked
+};
+
 // Encodes to GBK. Characters GBK cannot hold become its substitution byte.
 Text utf16ToGbk(std::u16string_view utf16);
 

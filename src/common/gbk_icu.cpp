@@ -89,6 +89,8 @@ Text utf8ToGbk(std::string_view utf8) {
 }
 
 Utf8 gbkToUtf8(std::string_view gbk) {
+  // GBK's ASCII bytes are UTF-8's as they stand: most addresses, many names.
+  if (isAscii(gbk)) return Utf8(std::string(gbk));
   const std::u16string utf16 = gbkToUtf16(gbk);
   std::string utf8(utf16.size() * 3, '\0');
   std::int32_t length = 0;

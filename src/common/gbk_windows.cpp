@@ -90,4 +90,8 @@ Text utf16ToGbk(std::u16string_view utf16) { return encode(kGbkCodePage, utf16, 
 Text utf8ToGbk(std::string_view utf8) { return utf16ToGbk(utf8ToUtf16(utf8)); }
 
 // Three bytes per UTF-16 unit is UTF-8's widest.
-Utf8 gbkToUtf8(std::string_view gbk) { return Utf8(encode(CP_UTF8, gbkToUtf16(gbk), 3)); }
+Utf8 gbkToUtf8(std::string_view gbk) {
+  // GBK's ASCII bytes are UTF-8's as they stand: most addresses, many names.
+  if (isAscii(gbk)) return Utf8(std::string(gbk));
+  return Utf8(encode(CP_UTF8, gbkToUtf16(gbk), 3));
+}

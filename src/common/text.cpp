@@ -19,6 +19,16 @@ Text bytesToText(const Bytes& bytes) {
   return Text(bytes.begin(), end);
 }
 
+bool isAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+Text beforeFirstZero(Text bytes) {
+  bytes.resize(std::min(bytes.find('\0'), bytes.size()));
+  return bytes;
+}
+
 Text withoutDanglingLeadByte(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {

@@ -18,6 +18,13 @@ using Bytes = std::vector<std::uint8_t>;
 // taken as a Text without any character-set conversion.
 Text bytesToText(const Bytes& bytes);
 
+// The same cut for bytes already held as a Text, in place: nothing is copied.
+Text beforeFirstZero(Text bytes);
+
+// True when every byte is below 0x80: the text reads the same in GBK, UTF-8
+// and ASCII.
+bool isAscii(std::string_view text);
+
 // The one walk over GBK characters that every part of the program shares. As
 // in code page 936, a byte from 0x81 to 0xFE leads a two-byte character; 0x80
 // (the euro sign) and 0xFF stand alone, as the decoder shows them.

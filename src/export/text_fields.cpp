@@ -1,5 +1,7 @@
 #include "export/text_fields.h"
 
+#include <algorithm>
+
 #include "common/gbk.h"
 
 namespace {
@@ -17,6 +19,12 @@ bool isC1At(std::string_view text, std::size_t at) {
 
 std::string withControlsAsSpaces(const Utf8& text) {
   const std::string_view utf8 = text.view();
+  // Most texts have nothing to replace: one look, one copy.
+  const bool clean = std::none_of(utf8.begin(), utf8.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F || byte == 0xC2;
+  });
+  if (clean) return std::string(utf8);
   std::string out;
   out.reserve(utf8.size());
   for (std::size_t at = 0; at < utf8.size(); ++at) {

@@ -52,7 +52,7 @@ struct Transfer {
   const std::atomic<bool>* cancel;
   TransferWatch watch;
   CURL* easy = nullptr;
-  Bytes body;
+  Text body;
   bool requestSent = false;              // at least one request went out
   std::optional<HttpOutcome> stoppedBy;  // set when we end the transfer ourselves
 
@@ -86,7 +86,7 @@ std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) 
       transfer.body.reserve(static_cast<std::size_t>(announced));
     }
   }
-  transfer.body.insert(transfer.body.end(), data, data + n);
+  transfer.body.append(data, n);
   return n;
 }
 

@@ -32,8 +32,9 @@ enum class HttpOutcome {
 
 struct HttpResponse {
   // Every body byte received, in order, whatever the status and also when the
-  // transfer failed part-way (at most maxBodyBytes).
-  Bytes body;
+  // transfer failed part-way (at most maxBodyBytes). The bytes as they came,
+  // unconverted; held as a Text so that a page can be searched in place.
+  Text body;
   HttpOutcome outcome = HttpOutcome::kInvalidAddress;
   // Status code of the last answer received; 0 when there was none.
   long status = 0;

@@ -85,14 +85,14 @@ void fetchPlaylist(const Text& account, RegexObject& regex, const FetchSettings&
   const Text url = settings.urlPrefix + percentEncoded(trimBlanks(account));
   Text page;
   {
-    const HttpResponse response = getUrlBytes(url, settings.http, &cancel);
+    HttpResponse response = getUrlBytes(url, settings.http, &cancel);
     if (cancel) return;
     if (const std::optional<FetchOutcome> failure = transferFailure(response)) {
       observer.onOutcome(*failure);
       return;
     }
-    page = bytesToText(response.body);
-  }  // the body goes here: a large playlist is not held twice
+    page = beforeFirstZero(std::move(response.body));  // a large playlist is never held twice
+  }
   if (page.empty()) {
     observer.onOutcome(FetchOutcome::nothingFound());
     return;

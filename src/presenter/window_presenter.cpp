@@ -116,6 +116,12 @@ void WindowPresenter::applySlice() {
   std::vector<SongRow> rows;
   Text lastStatus;
   std::size_t taken = 0;  // rows of pending_.front() in this slice
+  // The slice's time goes on taking rows and on the view's showing them;
+  // rows stop coming once the two together would fill it.
+  const auto sliceFull = [&] {
+    const auto showing = viewCostPerRow_ * static_cast<double>(rows.size());
+    return settings_.clock() - start + showing >= settings_.sliceLength;
+  };
   while (!pending_.empty()) {
     std::vector<PendingRow>& batch = pending_.front();
     const std::size_t end = std::min(batch.size(), taken + kRowsPerClockReading);
@@ -128,21 +134,30 @@ void WindowPresenter::applySlice() {
       pending_.pop_front();
       taken = 0;
     }
-    if (settings_.clock() - start >= settings_.sliceLength) break;
+    if (sliceFull()) break;
   }
   // The rest of a batch cut short waits for the next slice.
   if (taken > 0) pending_.front().erase(pending_.front().begin(), pending_.front().begin() + taken);
 
   if (!rows.empty()) {
+    const auto showingStart = settings_.clock();
+    const std::size_t count = rows.size();
     if (!std::exchange(listReplaced_, true)) view_.deleteAllRows();
     view_.appendRows(std::move(rows));
     view_.setStatusText(lastStatus);
+    learnViewCost(settings_.clock() - showingStart, count);
   }
   if (!pending_.empty()) {
     postSlice();
   } else if (outcome_) {
     finish(*outcome_);
   }
+}
+
+void WindowPresenter::learnViewCost(std::chrono::steady_clock::duration spent, std::size_t rows) {
+  // The latest slice says most about the view as it is now: its list grows.
+  // A slow call now and then only makes the next slice shorter.
+  viewCostPerRow_ = std::chrono::duration_cast<Duration>(spent) / static_cast<double>(rows);
 }
 
 void WindowPresenter::finish(const FetchOutcome& outcome) {

@@ -11,7 +11,8 @@
 // Threads: construct, call and destroy on the GUI thread. The worker makes
 // each batch's rows and posts them through RunOnGuiThread, and never waits
 // for the GUI thread; the GUI thread applies them in slices of at most
-// sliceLength, each slice's rows in one insertion followed by the status of
+// sliceLength, the view's own work on them included (as measured on the
+// slices before), each slice's rows in one insertion followed by the status of
 // its last song, and returns to its event loop between slices so the window
 // keeps repainting and taking input while a long list fills.
 #pragma once
@@ -138,6 +139,7 @@ class WindowPresenter : private FetchObserver {
   void receiveOutcome(const FetchOutcome& outcome);
   void postSlice();
   void applySlice();
+  void learnViewCost(std::chrono::steady_clock::duration spent, std::size_t rows);
   void finish(const FetchOutcome& outcome);
   void copyCell(int column);
   std::vector<SongRow> allRows() const;
@@ -162,4 +164,9 @@ class WindowPresenter : private FetchObserver {
   // Rows posted but not yet shown. While any wait, a slice is on its way.
   std::deque<std::vector<PendingRow>> pending_;
   std::optional<FetchOutcome> outcome_;  // once posted, shown after the last slice
+  // What the view takes to show one row (insertion and status), as the
+  // slices so far measured it. Until one has, a guess on the dear side keeps
+  // the first slice short.
+  using Duration = std::chrono::duration<double, std::micro>;
+  Duration viewCostPerRow_{1.0};
 };

@@ -1,11 +1,20 @@
 // RegexObject: runs one regular expression over one GBK text and answers
 // questions about the matches.
 //
-// The pattern and the text are decoded from GBK to UTF-16 and matched with
-// PCRE2 (JIT where the CPU allows), character by character, never byte by
-// byte. `create` finds every match at once and keeps their byte ranges in the
-// searched text; every query afterwards only reads what was kept, and every
-// text it returns is the exact bytes of the searched text that it covers.
+// Matching is character by character, never byte by byte: the matches are
+// those PCRE2 (JIT where the CPU allows) finds in the text decoded from GBK
+// to UTF-16. `create` finds every match at once and keeps their byte ranges
+// in the searched text; every query afterwards only reads what was kept, and
+// every text it returns is the exact bytes of the searched text that it
+// covers.
+//
+// How it gets there depends on the pattern. A pattern of ASCII items that
+// cannot tell a byte search from a character search (byte_exact_pattern.h;
+// the playlist pattern is one) runs over the GBK bytes themselves, without a
+// decoded copy, and each match is checked to start and end where characters
+// start; should one not, or should that search trip a limit, the text is
+// searched again over its characters. Every other pattern searches the
+// characters of the decoded text. Either way the results are the same.
 //
 // Defaults of `create`, when an option is left out:
 //   caseSensitive      false  letters match in either case
@@ -21,7 +30,8 @@
 // Limits: one search may take at most kMatchLimit steps of the engine (see
 // setMatchLimit) and kHeapLimitKiB of memory for backtracking, so that no text, however hostile,
 // keeps the caller busy for long; a search that trips a limit fails the whole
-// `create` (no partial results).
+// `create` (no partial results). A search over bytes that trips one hands the
+// text to the search over characters, which has limits of its own.
 //
 // Threads: the object has no lock. From one `create` to the last query on its
 // results, calls must come from one thread at a time. Copies share the
@@ -36,6 +46,9 @@
 #include <vector>
 
 #include "common/text.h"
+#include "regex/match_spans.h"
+
+struct CompiledPattern;
 
 enum class RegexStatus {
   kOk,             // the last create ran (or there was none yet)
@@ -61,8 +74,7 @@ class RegexObject {
   // when nothing matched; false when it does not compile or could not run.
   // `text` is kept as the searched text in every case (pass it by move to
   // spare a copy of a large text).
-  bool create(const Text& pattern, Text text,
-              std::optional<bool> caseSensitive = std::nullopt,
+  bool create(const Text& pattern, Text text, std::optional<bool> caseSensitive = std::nullopt,
               std::optional<bool> multiline = std::nullopt,
               std::optional<bool> global = std::nullopt,
               std::optional<bool> replaceQuoteMarker = std::nullopt);
@@ -102,30 +114,17 @@ class RegexObject {
   RegexStatus status() const { return status_; }
 
  private:
-  struct Compiled;
-
-  // Byte range of one match or group in searchedText_; begin is -1 when the
-  // group took no part.
-  struct Span {
-    std::int32_t begin = -1;
-    std::int32_t end = -1;
-  };
-
-  std::shared_ptr<const Compiled> compile(std::uint32_t options);
-  RegexStatus findMatches(const Compiled& compiled, std::u16string_view subject);
-  void toByteOffsets(std::size_t subjectUnits);
   bool fail(RegexStatus status);
-  const Span* span(std::int32_t matchIndex, std::int32_t group) const;
-  Text spanText(const Span* found, std::int32_t* position) const;
+  const MatchSpan* span(std::int32_t matchIndex, std::int32_t group) const;
+  Text spanText(const MatchSpan* found, std::int32_t* position) const;
 
-  std::shared_ptr<const Compiled> compiled_;      // null before `create` and when it failed
-  std::shared_ptr<const Compiled> lastCompiled_;  // the last pattern built, kept for reuse
+  std::shared_ptr<const CompiledPattern> compiled_;      // null before `create` and when it failed
+  std::shared_ptr<const CompiledPattern> lastCompiled_;  // the last pattern built, kept for reuse
   Text patternText_;
   bool hasPattern_ = false;
   bool global_ = true;
   RegexStatus status_ = RegexStatus::kOk;
   std::uint32_t matchLimit_ = kMatchLimit;
   Text searchedText_;
-  std::int32_t spansPerMatch_ = 0;  // the whole match plus each group
-  std::vector<Span> spans_;         // spansPerMatch_ entries per match
+  MatchSpans matches_;  // byte ranges in searchedText_
 };

@@ -49,6 +49,7 @@ class MainWindowTest : public QObject {
   void listColumns();
   void listBehaviour();
   void headerClickChangesNothing();
+  void rowsAcrossInsertionsAndClears();
   void selectionShownOnlyWithFocus();
 
   void initialState();
@@ -246,6 +247,45 @@ void MainWindowTest::headerClickChangesNothing() {
   QCOMPARE(window_->cellText(0, 0), "b-2");
   QCOMPARE(window_->cellText(1, 0), "a-1");
   QCOMPARE(window_->selectedRow(), -1);
+}
+
+// The list keeps each insertion's rows where they came and frees cleared
+// rows a share at a time: every row must still read as its own, also when a
+// clear comes before the last one's rows are freed.
+void MainWindowTest::rowsAcrossInsertionsAndClears() {
+  const auto rowsFrom = [](int first, int count) {
+    QList<gui_test::Row> rows;
+    rows.reserve(count);
+    for (int i = first; i < first + count; ++i)
+      rows.append({QString("t%1").arg(i), QString("http://m/%1").arg(i)});
+    return rows;
+  };
+  const auto expectRows = [&](int count) {
+    QCOMPARE(window_->rowCount(), count);
+    QAbstractItemModel* model = window_->songList()->model();
+    for (int i = 0; i < count; ++i) {
+      QCOMPARE(window_->cellText(i, 0), utf8ToGbk(QString("t%1").arg(i).toStdString()));
+      QCOMPARE(model->index(i, 1).data().toString(), QString("http://m/%1").arg(i));
+    }
+    QCOMPARE(window_->cellText(count, 0), Text());
+    QCOMPARE(window_->cellText(-1, 0), Text());
+  };
+
+  for (const int big : {1, 20000}) {
+    gui_test::fill(*window_, rowsFrom(0, 1));
+    gui_test::fill(*window_, rowsFrom(1, big));
+    gui_test::fill(*window_, rowsFrom(1 + big, 2));
+    expectRows(big + 3);
+    window_->deleteAllRows();
+    expectRows(0);
+  }
+  // Two clears in a row, the first one's rows not yet freed.
+  gui_test::fill(*window_, rowsFrom(0, 3));
+  window_->deleteAllRows();
+  gui_test::fill(*window_, rowsFrom(0, 5));
+  expectRows(5);
+  QCoreApplication::processEvents();
+  expectRows(5);
 }
 
 void MainWindowTest::selectionShownOnlyWithFocus() {

@@ -286,6 +286,66 @@ TEST(Cli, ADeadStandardOutputEndsTheRunAtOnce) {
   }
 }
 
+// Standard output that keeps each flushed piece apart.
+class PieceOutput : public std::stringbuf {
+ public:
+  std::vector<std::string> pieces;
+
+ protected:
+  int sync() override {
+    if (!str().empty()) pieces.push_back(str());
+    str("");
+    return 0;
+  }
+};
+
+// A long playlist leaves a batch of songs at a time, as the fetch reads
+// them, never as one document built first; joined, the pieces are exactly
+// the document.
+TEST(Cli, SongsLeaveABatchAtATime) {
+  constexpr int kSongs = 600;  // three batches
+  std::vector<std::string> songs;
+  std::string tsv;
+  std::string json = "{\"accounts\":[\n{\"account\":\"42\",\"outcome\":\"done\",\"songs\":[";
+  for (int i = 0; i < kSongs; ++i) {
+    const std::string n = std::to_string(i);
+    songs.push_back(songXml("s" + n, "t" + n, "http://m/" + n));
+    tsv += "42\tt" + n + "\ts" + n + "\thttp://m/" + n + "\n";
+    json += (i > 0 ? "," : "") + std::string("{\"title\":\"t") + n + "\",\"singer\":\"s" + n +
+            "\",\"address\":\"http://m/" + n + "\"}";
+  }
+  json += "],\"count\":" + std::to_string(kSongs) + "}\n]}\n";
+  struct Case {
+    const char* format;
+    std::string document;
+  };
+  const Case cases[] = {{"tsv", tsv}, {"json", json}};
+  for (const Case& c : cases) {
+    LoopbackServer server({httpAnswer(200, playlistXml(songs))});
+    FetchSettings settings = settingsFor(server);
+    settings.http.maxBodyBytes = 1 << 20;
+    PieceOutput pieces;
+    std::ostream out(&pieces);
+    std::ostringstream err;
+    RegexObject regex;
+
+    EXPECT_EQ(runCli({"42", "--format", c.format}, regex, settings, out, err), kExitAllFetched)
+        << "format: " << c.format << "\n"
+        << err.str();
+
+    std::string joined;
+    std::size_t largest = 0;
+    for (const std::string& piece : pieces.pieces) {
+      joined += piece;
+      largest = std::max(largest, piece.size());
+    }
+    EXPECT_EQ(joined, c.document) << "format: " << c.format;
+    EXPECT_GE(pieces.pieces.size(), (kSongs + kSongBatchSize - 1) / kSongBatchSize)
+        << "format: " << c.format;
+    EXPECT_LT(largest, c.document.size() / 2) << "format: " << c.format;
+  }
+}
+
 // The account comes from a script and the path from the user: neither may
 // act on the terminal through the lines on standard error.
 TEST(Cli, StandardErrorCarriesNoControlCharacters) {

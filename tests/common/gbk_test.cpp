@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <iterator>
@@ -128,6 +129,99 @@ TEST(GbkCursor, JumpsForwardAndStaysAtTheEnd) {
     EXPECT_EQ(cursor.advanceTo(unit), offsets[unit]) << "unit " << unit;
   }
   EXPECT_EQ(cursor.advanceTo(offsets.size() + 5), static_cast<std::int32_t>(gbk.size()));
+}
+
+// Each offset asked alone, and all of them in rising order, must be told a
+// unit start exactly when the decoder starts a unit there.
+TEST(GbkBoundaries, AgreeWithTheDecoder) {
+  const struct {
+    const char* name;
+    Text gbk;
+  } cases[] = {
+      {"empty", ""},
+      {"ascii and two-byte characters",
+       "a\xBA\xC5"
+       "b"},
+      {"trail byte [ after a lead byte", "<\x81[CDATA["},
+      {"two lead bytes pair up, the [ after them stands alone", "\x81\x81[x"},
+      {"three lead bytes, the last takes the [", "\x81\x81\x81[x"},
+      {"lead byte before a line feed stands alone", "\x81\nx"},
+      {"lead byte before a blank stands alone", "a\x81 ]]>"},
+      {"dangling lead byte at the end", "b\x81"},
+      {"80 and FF cannot lead",
+       "\x80\xA1\xFF\xA1"
+       "a"},
+      {"trail letters",
+       "\x81"
+       "A\xB0"
+       "a\xFE"
+       "C"},
+      {"long run of two-byte characters", "x\xB0\xA1\xB0\xA1\xB0\xA1\xB0\xA1\xB0\xA1\xB0"},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::int32_t> offsets = gbkUnitOffsets(c.gbk);
+    const auto isUnitStart = [&](std::size_t byte) {
+      return std::find(offsets.begin(), offsets.end(), static_cast<std::int32_t>(byte)) !=
+             offsets.end();
+    };
+    GbkBoundaries inOrder(c.gbk);
+    for (std::size_t byte = 0; byte <= c.gbk.size() + 1; ++byte) {
+      EXPECT_EQ(inOrder.startsUnit(byte), isUnitStart(byte))
+          << "case: " << c.name << ", byte " << byte;
+      EXPECT_EQ(GbkBoundaries(c.gbk).startsUnit(byte), isUnitStart(byte))
+          << "case: " << c.name << ", byte " << byte << " alone";
+    }
+    // Asked backwards, it starts over rather than answer from where it stands.
+    GbkBoundaries backwards(c.gbk);
+    for (std::size_t byte = c.gbk.size() + 1; byte-- > 0;) {
+      EXPECT_EQ(backwards.startsUnit(byte), isUnitStart(byte))
+          << "case: " << c.name << ", byte " << byte << " backwards";
+    }
+  }
+}
+
+// GBK's ASCII is ASCII on both converters: gbkToUtf8 hands such text back as
+// it stands, without converting it.
+TEST(Gbk, AsciiDecodesToItself) {
+  Text ascii;
+  std::u16string expected;
+  for (int byte = 0; byte < 0x80; ++byte) {
+    ascii += static_cast<char>(byte);
+    expected += static_cast<char16_t>(byte);
+  }
+  EXPECT_EQ(gbkToUtf16(ascii), expected);
+  EXPECT_EQ(gbkToUtf8(ascii).str(), ascii);
+  EXPECT_TRUE(isAscii(ascii));
+  EXPECT_FALSE(isAscii(ascii + "\x80"));
+}
+
+// The search over GBK bytes rests on this: no byte beyond ASCII, alone or
+// with the byte after it, decodes to an ASCII character, nor to one that
+// matches an ASCII letter without case (U+017F long s, U+212A Kelvin sign).
+// Every lead byte is tried with every byte after it, on both converters.
+TEST(Gbk, NoByteBeyondAsciiDecodesToWhatAnAsciiPatternMatches) {
+  const auto asciiLike = [](char16_t unit) {
+    return unit < 0x80 || unit == 0x017F || unit == 0x212A;
+  };
+  for (int lead = 0x80; lead <= 0xFF; ++lead) {
+    const Text alone(1, static_cast<char>(lead));
+    for (const char16_t unit : gbkToUtf16(alone)) {
+      EXPECT_FALSE(asciiLike(unit)) << "byte " << std::hex << lead;
+    }
+    if (!isGbkLeadByte(static_cast<unsigned char>(lead))) continue;
+    for (int next = 0; next <= 0xFF; ++next) {
+      const Text pair{static_cast<char>(lead), static_cast<char>(next)};
+      const std::u16string decoded = gbkToUtf16(pair);
+      // A byte that cannot trail stands alone, and is what it is.
+      const bool trails = gbkDecodedWidth(pair, 0) == 2;
+      ASSERT_EQ(decoded.size(), trails ? 1u : 2u) << std::hex << lead << ' ' << next;
+      EXPECT_FALSE(asciiLike(decoded[0])) << "bytes " << std::hex << lead << ' ' << next;
+      if (!trails) {
+        EXPECT_EQ(decoded[1], gbkToUtf16(Text(1, static_cast<char>(next)))[0])
+            << "bytes " << std::hex << lead << ' ' << next;
+      }
+    }
+  }
 }
 
 // Two threads convert at the same time, over and over for a while. A

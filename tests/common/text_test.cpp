@@ -112,7 +112,19 @@ TEST(BytesToText, CutsAtFirstZeroByte) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(bytesToText(c.input), c.expected) << "case: " << c.name;
+    EXPECT_EQ(beforeFirstZero(Text(c.input.begin(), c.input.end())), c.expected)
+        << "case: " << c.name << ", held as a Text";
   }
+}
+
+// A page is cut where it lies: the fetch never holds it twice.
+TEST(BytesToText, TextIsCutInPlace) {
+  Text page(1 << 20, 'x');
+  page[1000] = '\0';
+  const char* const bytes = page.data();
+  const Text cut = beforeFirstZero(std::move(page));
+  EXPECT_EQ(cut.size(), 1000u);
+  EXPECT_EQ(cut.data(), bytes);
 }
 
 }  // namespace

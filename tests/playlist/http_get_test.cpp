@@ -58,7 +58,7 @@ HttpLimits testLimits() {
   return limits;
 }
 
-std::string asString(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string asString(const Text& bytes) { return bytes; }
 
 std::string firstLine(const std::string& request) {
   return request.substr(0, request.find("\r\n"));

@@ -4,9 +4,11 @@
 
 
 #include "common/gbk.h"
-#include "support/playlist_document.h"
-#include "regex/regex_object.h"
 #include "extracted_songs.h"
+#include "regex/compiled_pattern.h"
+#include "regex/regex_object.h"
+#include "regex/search_roads.h"
+#include "support/playlist_document.h"
 
 namespace {
 
@@ -86,6 +88,88 @@ TEST(PlaylistPattern, Documents) {
     EXPECT_EQ(found, test.expected) << "case: " << test.name << "\nfound:\n"
                                  << describe(found) << "expected:\n"
                                  << describe(test.expected);
+  }
+}
+
+// The page is searched as GBK bytes, and a byte search reads a trail byte as
+// the ASCII character it equals. Where that would change what is found, the
+// search must fall back to the characters and find exactly what it finds
+// there; elsewhere the byte search stands, with the same songs.
+TEST(PlaylistPattern, ByteBoundaryTraps) {
+  const std::string songB = songXml("B", "Song B", "http://m/b.mp3");
+  const Song b{"B", "Song B", "http://m/b.mp3"};
+  const std::string titleAndAddress =
+      "<xsong_name><![CDATA[Song A ]]></xsong_name>\n<xsong_url><![CDATA[http://m/a.mp3 "
+      "]]></xsong_url>\n";
+  // A song whose singer line is `singerLine`, title "Song A", address http://m/a.mp3.
+  const auto songA = [&](const std::string& singerLine) {
+    return singerLine + "\n" + titleAndAddress;
+  };
+  const auto a = [](const Text& singer) { return Song{singer, "Song A", "http://m/a.mp3"}; };
+  struct Case {
+    const char* name;
+    std::string document;
+    std::vector<Song> expected;  // what the search over characters finds
+    bool fallsBack;
+  };
+  const Case cases[] = {
+      {"trail byte [ before CDATA[ starts no song",
+       playlistXml({songA("<xsinger_name><![CDATA\x81[CDATA[A ]]></xsinger_name>"), songB}),
+       {b},
+       true},
+      {"trail byte [ before CDATA[, the real CDATA[ later on the line",
+       playlistXml({songA("<xsinger_id>\x81[CDATA[7 ]]></xsinger_id><xsinger_name><![CDATA[A "
+                          "]]></xsinger_name>"),
+                    songB}),
+       {a("A"), b},
+       true},
+      {"trail byte [ before cdata[, which matches without case",
+       playlistXml({songA("<xsinger_name>\xB0[cdata[A ]]></xsinger_name>"), songB}),
+       {b},
+       true},
+      {"two lead bytes pair up: the [ after them starts the song",
+       playlistXml({songA("<xsinger_name>\x81\x81[CDATA[A ]]></xsinger_name>"), songB}),
+       {a("A"), b},
+       false},
+      {"three lead bytes: the last takes the [ as its trail",
+       playlistXml({songA("<xsinger_name>\x81\x81\x81[CDATA[A ]]></xsinger_name>"), songB}),
+       {b},
+       true},
+      {"trail byte ] before ]> ends no content",
+       playlistXml({songA("<xsinger_name><![CDATA[A \x81]]></xsinger_name>"), songB}),
+       {b},
+       false},
+      {"trail byte ] kept in the singer before the blank",
+       playlistXml({songA("<xsinger_name><![CDATA[A\x81] ]]></xsinger_name>"), songB}),
+       {a("A\x81]"), b},
+       false},
+      {"trail byte a where CDATA's A stands is no letter",
+       playlistXml({songA("<xsinger_name><![CDAT\x81"
+                          "a[A ]]></xsinger_name>"),
+                    songB}),
+       {b},
+       false},
+      {"lone lead byte before the blank stays in the singer",
+       playlistXml({songA("<xsinger_name><![CDATA[A\x81 ]]></xsinger_name>"), songB}),
+       {a("A\x81"), b},
+       false},
+      {"lone lead bytes: before a line feed, breaking song A's line, at the very end",
+       "\x81\n" + playlistXml({songA("<xsinger_name><![CDATA[A ]]></xsinger_name>\x81"), songB}) +
+           "\x81",
+       {b},
+       false},
+  };
+  const auto compiled = CompiledPattern::build(Text(kPlaylistPattern), PatternOptions{});
+  ASSERT_TRUE(compiled && compiled->bytes) << "the playlist pattern must have a byte search";
+  for (const Case& test : cases) {
+    const std::vector<Song> found = songsIn(test.document);
+    EXPECT_EQ(found, test.expected) << "case: " << test.name << "\nfound:\n"
+                                    << describe(found) << "expected:\n"
+                                    << describe(test.expected);
+    const Text page = bytesToText(Bytes(test.document.begin(), test.document.end()));
+    MatchSpans bytes;
+    const ByteSearch road = searchBytes(*compiled, page, true, SearchLimits{}, bytes);
+    EXPECT_EQ(road == ByteSearch::kFallBack, test.fallsBack) << "case: " << test.name;
   }
 }
 

@@ -22,6 +22,9 @@ class FakeView : public WindowView {
   // "append 3", "delete all", "menu enabled", "message 信息：: 复制成功!!",
   // "open http://…", "save dialog".
   std::vector<std::string> events;
+  // Runs inside appendRows with the number of rows added: a view that takes
+  // its time.
+  std::function<void(std::size_t)> whileAppending;
   std::vector<SongRow> rows;
   Text numberBox = "513602947";
   int selected = -1;
@@ -45,6 +48,7 @@ class FakeView : public WindowView {
   }
   void appendRows(std::vector<SongRow> added) override {
     events.push_back("append " + std::to_string(added.size()));
+    if (whileAppending) whileAppending(added.size());
     rows.insert(rows.end(), added.begin(), added.end());
   }
   void deleteAllRows() override {

@@ -200,6 +200,36 @@ TEST(WindowPresenter, LongListIsAppliedInBoundedSlices) {
             utf8ToGbk("QQ:513602947获取完成!!空间音乐总数:") + std::to_string(kSongs));
 }
 
+// A view that takes 100 us to show a row: a slice counted only its own
+// taking of rows, so each held 256 rows and 26 ms of the view's work.
+TEST(WindowPresenter, SlicesMakeRoomForTheViewsOwnTime) {
+  constexpr auto kViewPerRow = std::chrono::microseconds(100);
+  auto now = std::make_shared<std::chrono::steady_clock::duration>();
+  PresenterSettings settings;
+  settings.clock = [now] {  // a millisecond a reading, as above
+    const auto reading = std::chrono::steady_clock::time_point(*now);
+    *now += std::chrono::milliseconds(1);
+    return reading;
+  };
+  LoopbackServer server{{httpAnswer(200, numberedSongs(kSongs))}};
+  Fixture f{server, settings};
+  f.view.whileAppending = [now, kViewPerRow](std::size_t rows) {
+    *now += kViewPerRow * static_cast<int>(rows);
+  };
+
+  ASSERT_TRUE(f.fetch());
+  std::vector<std::size_t> slices;
+  for (const std::string& e : f.view.events)
+    if (e.starts_with("append ")) slices.push_back(std::stoul(e.substr(7)));
+  // The first slice guesses the view's pace; from the second on, the view's
+  // share alone fits in the slice.
+  ASSERT_GT(slices.size(), 2u) << joined(f.view.events);
+  for (std::size_t i = 1; i < slices.size(); ++i)
+    EXPECT_LE(kViewPerRow * static_cast<int>(slices[i]), settings.sliceLength) << "slice " << i;
+  ASSERT_EQ(f.view.rows.size(), std::size_t{kSongs});
+  EXPECT_EQ(f.view.rows.back(), numberedRow(kSongs - 1));
+}
+
 // Emptying the list early in a long fill, then copying one of the last rows,
 // once put another song on the clipboard than the row showed.
 TEST(WindowPresenter, ClearDuringAFillThenCopyALaterRowCopiesThatRow) {
