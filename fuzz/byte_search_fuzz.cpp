@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz_input.h"
 #include "playlist/playlist_pattern.h"
 #include "regex/compiled_pattern.h"
 #include "regex/regex_object.h"
@@ -23,33 +24,9 @@
 
 namespace {
 
-void check(bool condition) {
-  if (!condition) std::abort();
-}
-
-class Input {
- public:
-  Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  bool empty() const { return at_ >= size_; }
-  std::uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
-
- private:
-  const std::uint8_t* data_;
-  std::size_t size_;
-  std::size_t at_ = 0;
-};
-
-// Two bits an option: left out, false or true.
-std::optional<bool> optionFrom(std::uint8_t flags, int slot) {
-  switch ((flags >> (2 * slot)) & 3) {
-    case 0:
-      return std::nullopt;
-    case 1:
-      return false;
-    default:
-      return true;
-  }
-}
+using fuzz::check;
+using fuzz::Input;
+using fuzz::optionFrom;
 
 constexpr std::string_view kPatternItems[] = {
     "\\[",

@@ -16,29 +16,19 @@
 #include <vector>
 
 #include "common/text.h"
+#include "fuzz_input.h"
 #include "playlist/playlist_pattern.h"
 #include "regex/regex_object.h"
 
 namespace {
 
-void check(bool condition) {
-  if (!condition) std::abort();
-}
-
-class Input {
- public:
-  Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  bool empty() const { return at_ >= size_; }
-  std::uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
-
- private:
-  const std::uint8_t* data_;
-  std::size_t size_;
-  std::size_t at_ = 0;
-};
+using fuzz::check;
+using fuzz::Input;
 
 // The white-space characters the pattern's \s stands for.
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool isSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
 std::string lower(std::string_view text) {
   std::string out(text);
@@ -80,7 +70,8 @@ std::string tagCase(std::string_view tag, Input& in) {
   std::string out(tag);
   std::uint8_t bits = in.byte();
   for (std::size_t i = 0; i < out.size(); ++i) {
-    if (bits & (1u << (i % 8))) out[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[i])));
+    if (bits & (1u << (i % 8)))
+      out[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[i])));
     if (i % 8 == 7) bits = in.byte();
   }
   return out;
@@ -119,7 +110,8 @@ class Document {
     breakCdataEnds(contents[2]);
     char spaces[3] = {spaceFrom(in), spaceFrom(in), spaceFrom(in)};
     const char* const closings[3] = {"]]></xsinger_name>", "]]></xsong_name>", "]]></xsong_url>"};
-    const char* const openings[3] = {"<xsinger_name><![CDATA[", "<xsong_name><![CDATA[", "<xsong_url><![CDATA["};
+    const char* const openings[3] = {"<xsinger_name><![CDATA[", "<xsong_name><![CDATA[",
+                                     "<xsong_url><![CDATA["};
     std::string seams[2] = {"\n", "\n"};
     std::string lineStart[3] = {"", "", ""};
     bool spaceBeforeEnd[3] = {true, true, true};
@@ -192,8 +184,19 @@ class Document {
   // address's line, so it never becomes part of a song.
   void noise(Input& in) {
     static constexpr std::string_view kPieces[] = {
-        "[CDATA[", "[CDATA[a ", "]]>", " ]]></xsinger_name>", "<xsong_name><![CDATA[", " ]]></xsong_name>",
-        "<xsong_url><![CDATA[", " ]]></xsong_", "\r", " ", "\t", "<![CDATA[", "</xsinger_name>",
+        "[CDATA[",
+        "[CDATA[a ",
+        "]]>",
+        " ]]></xsinger_name>",
+        "<xsong_name><![CDATA[",
+        " ]]></xsong_name>",
+        "<xsong_url><![CDATA[",
+        " ]]></xsong_",
+        "\r",
+        " ",
+        "\t",
+        "<![CDATA[",
+        "</xsinger_name>",
     };
     std::string line;
     const int pieces = in.byte() % 12;
@@ -255,7 +258,8 @@ void runRaw(const std::uint8_t* data, std::size_t size) {
   const Text text = bytesToText(Bytes(data, data + size));
   RegexObject regex;
   if (!regex.create(Text(kPlaylistPattern), text)) {
-    check(regex.status() == RegexStatus::kLimitExceeded || regex.status() == RegexStatus::kSearchFailed);
+    check(regex.status() == RegexStatus::kLimitExceeded ||
+          regex.status() == RegexStatus::kSearchFailed);
     check(regex.matchCount() == 0);
     return;
   }

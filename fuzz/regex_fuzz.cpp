@@ -6,25 +6,13 @@
 #include <optional>
 #include <string_view>
 
+#include "fuzz_input.h"
 #include "regex/regex_object.h"
 
 namespace {
 
-// Two bits an option: left out, false or true.
-std::optional<bool> optionFrom(std::uint8_t flags, int slot) {
-  switch ((flags >> (2 * slot)) & 3) {
-    case 0:
-      return std::nullopt;
-    case 1:
-      return false;
-    default:
-      return true;
-  }
-}
-
-void check(bool condition) {
-  if (!condition) std::abort();
-}
+using fuzz::check;
+using fuzz::optionFrom;
 
 void checkText(const Text& searched, const Text& found, std::int32_t position) {
   if (position < 0) {

@@ -10,12 +10,11 @@
 
 #include "common/gbk.h"
 #include "common/text.h"
+#include "fuzz_input.h"
 
 namespace {
 
-void check(bool condition) {
-  if (!condition) std::abort();
-}
+using fuzz::check;
 
 // The GBK characters of a text as (offset, length), by the program's walk.
 std::vector<std::pair<std::size_t, std::size_t>> characters(std::string_view text) {
@@ -28,9 +27,7 @@ std::vector<std::pair<std::size_t, std::size_t>> characters(std::string_view tex
   return out;
 }
 
-bool isBlank(std::string_view character) {
-  return character == " " || character == "\xA1\xA1";
-}
+bool isBlank(std::string_view character) { return character == " " || character == "\xA1\xA1"; }
 
 // After trimming, the text starts with no blank character, and ends with none
 // unless a dangling lead byte was dropped (the blanks before it then stay).
