@@ -1,12 +1,18 @@
 // The search over GBK bytes: PCRE2 8-bit, not UTF, with no decoded copy of
 // the text. See search_roads.h for when its results are exact.
 #include <algorithm>
+#include <limits>
+#include <type_traits>
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
 #include "common/gbk.h"
 #include "regex/search_roads.h"
+
+// MatchSpans::append reads offset vectors of either width by this.
+static_assert(std::is_same_v<PCRE2_SIZE, std::size_t> &&
+              PCRE2_UNSET == std::numeric_limits<std::size_t>::max());
 
 namespace {
 
@@ -85,13 +91,7 @@ ByteSearch searchBytes(const CompiledPattern& compiled, std::string_view text, b
     }
     // A limit, or anything else: the search over characters has the last word.
     if (rc < 0 || !guard.holds(ovector, pairs)) return ByteSearch::kFallBack;
-    for (std::uint32_t g = 0; g < pairs; ++g) {
-      const PCRE2_SIZE begin = ovector[2 * g];
-      out.spans.push_back(begin == PCRE2_UNSET
-                              ? MatchSpan{}
-                              : MatchSpan{static_cast<std::int32_t>(begin),
-                                          static_cast<std::int32_t>(ovector[2 * g + 1])});
-    }
+    out.append(ovector, pairs);
     if (!global) break;
     start = ovector[1];
     matchOptions = ovector[0] == ovector[1] ? PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED : 0;

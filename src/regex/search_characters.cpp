@@ -55,13 +55,7 @@ RegexStatus findMatches(const CompiledPattern& compiled, std::u16string_view sub
       continue;
     }
     if (rc < 0) return isLimitError(rc) ? RegexStatus::kLimitExceeded : RegexStatus::kSearchFailed;
-    for (std::int32_t g = 0; g < out.perMatch; ++g) {
-      const PCRE2_SIZE begin = ovector[2 * g];
-      out.spans.push_back(begin == PCRE2_UNSET
-                              ? MatchSpan{}
-                              : MatchSpan{static_cast<std::int32_t>(begin),
-                                          static_cast<std::int32_t>(ovector[2 * g + 1])});
-    }
+    out.append(ovector, static_cast<std::uint32_t>(out.perMatch));
     if (!global) break;
     // After an empty match, look for a non-empty one at the same place first,
     // so that matching always moves forward.
