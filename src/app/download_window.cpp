@@ -9,11 +9,13 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -62,12 +64,26 @@ void DownloadWindow::createControls() {
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Tab moves on to the buttons rather than from cell to cell.
+  table_->setTabKeyNavigation(false);
   table_->setWordWrap(false);
-  table_->verticalHeader()->hide();
-  table_->horizontalHeader()->setHighlightSections(false);
+  table_->setCornerButtonEnabled(false);
+  QHeaderView* columns = table_->horizontalHeader();
+  columns->setHighlightSections(false);
+  columns->setSectionsMovable(false);
+  columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   for (std::size_t column = 0; column < form.columns.size(); ++column) {
-    table_->horizontalHeader()->resizeSection(static_cast<int>(column), form.columns[column].width);
+    columns->resizeSection(static_cast<int>(column), form.columns[column].width);
   }
+  // The state column takes what the window has left, so that a long reason
+  // shows and no sideways scroll bar appears.
+  columns->setStretchLastSection(true);
+  // Fixed row heights keep an update cheap; a bar needs a little more room
+  // than a line of text.
+  QHeaderView* rows = table_->verticalHeader();
+  rows->hide();
+  rows->setSectionResizeMode(QHeaderView::Fixed);
+  rows->setDefaultSectionSize(fontMetrics().height() + 6);
 
   totalBar_ = new QProgressBar(this);
   totalBar_->setObjectName(QStringLiteral("totalBar"));
@@ -148,8 +164,16 @@ void DownloadWindow::placeOverOwnerOnce() {
   if (std::exchange(placed_, true) || !parentWidget()) return;
   const QRect owner = parentWidget()->frameGeometry();
   const QSize outer = outerSize();
-  move(owner.x() + (owner.width() - outer.width()) / 2,
-       owner.y() + (owner.height() - outer.height()) / 2);
+  QPoint at(owner.x() + (owner.width() - outer.width()) / 2,
+            owner.y() + (owner.height() - outer.height()) / 2);
+  // Never past the edges of the owner's screen: the window is larger than
+  // its owner.
+  if (const QScreen* screen = parentWidget()->screen()) {
+    const QRect room = screen->availableGeometry();
+    at.setX(std::max(room.left(), std::min(at.x(), room.right() + 1 - outer.width())));
+    at.setY(std::max(room.top(), std::min(at.y(), room.bottom() + 1 - outer.height())));
+  }
+  move(at);
 }
 
 void DownloadWindow::fitFrameOnce() {

@@ -271,10 +271,11 @@ void DownloadWindowTest::windowDrawsWhatItIsGiven() {
   QCOMPARE(window.frameGeometry().size(), QSize(560, 380));  // no frame offscreen
   QHeaderView* header = window.songTable()->horizontalHeader();
   const QStringList headers = {"歌曲", "大小", "进度", "状态"};
-  const QList<int> widths = {220, 70, 120, 120};
+  const QList<int> widths = {220, 70, 120};
   for (int column = 0; column < 4; ++column) {
     QCOMPARE(model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(), headers[column]);
-    QCOMPARE(header->sectionSize(column), widths[column]);
+    // The state column takes the rest of the width.
+    if (column < 3) QCOMPARE(header->sectionSize(column), widths[column]);
   }
   for (int row = 0; row < 3; ++row) {
     QCOMPARE(model.cellText(row, DownloadTableModel::kState), QStringLiteral("等待"));
