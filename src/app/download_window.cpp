@@ -147,9 +147,10 @@ void DownloadWindow::setTaskbarProgress(std::optional<double>) {}
 
 std::optional<std::filesystem::path> DownloadWindow::askDownloadFolder() {
   // The system's own dialog (a portal's or the desktop's where there is one),
-  // modal to the main window.
+  // modal to the main window. It bears the download window's title: Qt's
+  // own dialog would otherwise show an English one.
   const QString folder =
-      QFileDialog::getExistingDirectory(parentWidget(), QString(), musicFolder());
+      QFileDialog::getExistingDirectory(parentWidget(), windowTitle(), musicFolder());
   if (folder.isEmpty()) return std::nullopt;
   return pathFromUtf8(folder.toStdString());
 }

@@ -137,6 +137,7 @@ struct FolderDialogSeen {
   bool foldersOnly = false;
   bool ownedByMainWindow = false;
   QString startFolder;
+  QString title;
 };
 
 // Answers the next folder dialog as a user does: types `folder` into its
@@ -147,7 +148,7 @@ void chooseFolderWhenAsked(const QWidget* mainWindow, const fs::path& folder,
     auto* dialog = static_cast<QFileDialog*>(shown);
     seen = {true, dialog->fileMode() == QFileDialog::Directory,
             dialog->parentWidget() == mainWindow && dialog->isModal(),
-            dialog->directory().absolutePath()};
+            dialog->directory().absolutePath(), dialog->windowTitle()};
     auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     auto* buttons = dialog->findChild<QDialogButtonBox*>();
     if (!name || !buttons || !buttons->button(QDialogButtonBox::Open)) return;
@@ -392,6 +393,7 @@ void DownloadWindowTest::downloadAllThroughTheFolderDialog() {
     QVERIFY(dialog.foldersOnly);
     QVERIFY(dialog.ownedByMainWindow);
     QCOMPARE(dialog.startFolder, expectedStartFolder());
+    QCOMPARE(dialog.title, QStringLiteral("下载"));
     QVERIFY(f.downloads().isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(!f.running(), 20000);
 
