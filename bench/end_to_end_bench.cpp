@@ -1,5 +1,6 @@
 // The real main window (offscreen) fetching from a loopback server: from the
-// click on "音乐获取" to the final status, and start-up to the first paint.
+// click on "音乐获取" to the final status, start-up to the first paint, and
+// one update of the download window.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -12,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "app/download_window.h"
 #include "app/main_window.h"
 #include "app/memory_tuning.h"
 #include "app/presenter_wiring.h"
@@ -137,6 +139,44 @@ void BM_StartUpToFirstPaint(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StartUpToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// One update of the download window, as the presenter hands it over while
+// 8 songs (the most at once) come in, and the repaint it causes: the GUI
+// time each update takes, which must stay well inside one slice (8 ms)
+// however long the list.
+void BM_DownloadWindowUpdate(benchmark::State& state) {
+  const auto songs = static_cast<std::size_t>(state.range(0));
+  constexpr std::size_t kRunning = 8;
+  MainWindow owner;
+  DownloadWindow& window = *owner.downloadWindow();
+  std::vector<Utf8> names;
+  for (std::size_t i = 0; i < songs; ++i) names.emplace_back("歌曲" + std::to_string(i) + "-歌手");
+  window.startDownloadWindow(names);
+  QCoreApplication::processEvents();
+
+  int step = 0;
+  for (auto _ : state) {
+    DownloadUpdate update;
+    const double share = (step++ % 100) / 100.0;
+    for (std::size_t row = 0; row < kRunning; ++row) {
+      update.rows.push_back(
+          {row, {Utf8("4.2 MB"), share, Utf8("下载中 " + std::to_string(step % 100) + "%")}});
+    }
+    update.total = share / 2;
+    update.totalLine = Utf8("已完成 12/40，2.3 MB/s，剩余约 0:35");
+    QElapsedTimer clock;
+    clock.start();
+    window.updateDownloadWindow(update);
+    QCoreApplication::processEvents();  // the repaint
+    state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+  }
+  state.counters["songs"] = static_cast<double>(songs);
+}
+BENCHMARK(BM_DownloadWindowUpdate)
+    ->Arg(40)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "app/download_window.h"
 #include "app/main_window.h"
 #include "app/presenter_wiring.h"
 #include "app/qt_text.h"
@@ -25,7 +26,8 @@ int runMainWindow(RegexObject& regex, const PresenterSettings& settings) {
   }
   // Declared after the window so that it is destroyed (and its worker joined)
   // while the window still exists.
-  WindowPresenter presenter(*window, regex, window->guiThreadRunner(), settings);
+  WindowPresenter presenter(*window, regex, window->guiThreadRunner(), settings,
+                            window->downloadWindow());
   connectPresenter(*window, presenter);
   QApplication::exec();
   return 0;

@@ -1,6 +1,6 @@
-// ListMenu: the result list's right-click menu, its items and separators as
-// mainWindowForm() lists them. It only shows the items and tells which was
-// chosen; what a choice does is the presenter's.
+// ListMenu: the result list's right-click menu. It shows the items it is
+// given, separators and greyed items included, and tells which was chosen;
+// which items there are and what a choice does is the presenter's.
 #pragma once
 
 #include <QMenu>
@@ -14,9 +14,11 @@ class ListMenu : public QMenu {
  public:
   explicit ListMenu(QWidget* parent);
 
-  // Pops up at `at` (screen coordinates) with the items all enabled or all
-  // greyed, and returns once the menu has closed. A greyed item cannot be
+  // Pops up at `at` (screen coordinates) with exactly `items`, in their
+  // order, and returns once the menu has closed. A greyed item cannot be
   // chosen.
+  ListMenuChoice popUp(const std::vector<ListMenuItem>& items, QPoint at);
+  // The items of mainWindowForm().listMenu, all enabled or all greyed.
   ListMenuChoice popUp(bool itemsEnabled, QPoint at);
 
  private:
@@ -24,5 +26,7 @@ class ListMenu : public QMenu {
     QAction* action;
     ListMenuChoice choice;
   };
+  void setItems(const std::vector<ListMenuItem>& items);
+
   std::vector<Item> items_;
 };

@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "app/download_window.h"
 #include "app/list_menu.h"
 #include "app/number_box.h"
 #include "app/qt_text.h"
@@ -130,6 +131,9 @@ void MainWindow::createControls() {
   listMenu_ = new ListMenu(this);
   connect(songList_, &SongListView::rightClicked, this, &MainWindow::listRightClicked);
 
+  downloadWindow_ = new DownloadWindow(this);
+  downloadWindow_->setObjectName(QStringLiteral("downloadWindow"));
+
   setTabOrder(songList_, numberBox_);
   setTabOrder(numberBox_, fetchButton_);
   setTabOrder(fetchButton_, songList_);
@@ -215,6 +219,11 @@ void MainWindow::deleteAllRows() { songModel_->deleteAllRows(); }
 ListMenuChoice MainWindow::popUpListMenu(bool itemsEnabled) {
   const int offset = mainWindowForm().listMenuOffset;
   return listMenu_->popUp(itemsEnabled, QCursor::pos() + QPoint(offset, offset));
+}
+
+ListMenuChoice MainWindow::popUpListMenuItems(const std::vector<ListMenuItem>& items) {
+  const int offset = mainWindowForm().listMenuOffset;
+  return listMenu_->popUp(items, QCursor::pos() + QPoint(offset, offset));
 }
 
 bool MainWindow::openAddress(const std::string& url) {

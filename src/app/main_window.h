@@ -20,6 +20,7 @@
 class QIcon;
 class QLabel;
 class QPushButton;
+class DownloadWindow;
 class ListMenu;
 class NumberBox;
 class SongListModel;
@@ -53,6 +54,7 @@ class MainWindow : public QWidget, public WindowView {
   void appendRows(std::vector<SongRow> rows) override;
   void deleteAllRows() override;
   ListMenuChoice popUpListMenu(bool itemsEnabled) override;
+  ListMenuChoice popUpListMenuItems(const std::vector<ListMenuItem>& items) override;
   bool openAddress(const std::string& url) override;
   std::optional<ExportTarget> askExportTarget() override;
   bool setClipboardText(const Text& text) override;
@@ -65,6 +67,8 @@ class MainWindow : public QWidget, public WindowView {
   NumberBox* numberBox() const { return numberBox_; }
   SongListView* songList() const { return songList_; }
   ListMenu* listMenu() const { return listMenu_; }
+  // The download window this window owns; hidden until a download starts.
+  DownloadWindow* downloadWindow() const { return downloadWindow_; }
 
  signals:
   // The fetch button was clicked.
@@ -100,5 +104,6 @@ class MainWindow : public QWidget, public WindowView {
   SongListModel* songModel_ = nullptr;
   SongListView* songList_ = nullptr;
   ListMenu* listMenu_ = nullptr;
+  DownloadWindow* downloadWindow_ = nullptr;
   bool frameFitted_ = false;
 };

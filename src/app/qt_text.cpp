@@ -11,3 +11,7 @@ Text toText(const QString& text) {
   return utf16ToGbk(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
                                         static_cast<size_t>(text.size())));
 }
+
+QString toQString(const Utf8& text) {
+  return QString::fromUtf8(text.view().data(), static_cast<qsizetype>(text.view().size()));
+}

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "app/download_window.h"
 #include "app/main_window.h"
 #include "app/presenter_wiring.h"
 #include "common/gbk.h"
@@ -84,11 +85,13 @@ inline std::vector<SongRow> songRows(const QList<Row>& rows) {
 // Fills the list through the operation a fetch uses.
 inline void fill(WindowView& view, const QList<Row>& rows) { view.appendRows(songRows(rows)); }
 
-// The main window with its presenter, wired as the program wires them.
+// The main window with its presenter, wired as the program wires them; with
+// `downloads`, its download window too, and the list menu offers downloads.
 class WiredWindow : public MainWindow {
  public:
-  explicit WiredWindow(const PresenterSettings& settings = {})
-      : presenter(*this, regex, guiThreadRunner(), settings) {
+  explicit WiredWindow(const PresenterSettings& settings = {}, bool downloads = false)
+      : presenter(*this, regex, guiThreadRunner(), settings,
+                  downloads ? downloadWindow() : nullptr) {
     connectPresenter(*this, presenter);
   }
 
