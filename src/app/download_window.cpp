@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -187,6 +188,14 @@ void DownloadWindow::fitFrameOnce() {
 
 bool DownloadWindow::event(QEvent* event) {
   switch (event->type()) {
+    case QEvent::KeyPress:
+      // Esc closes (hides) the window, as it would a dialog; the download
+      // goes on.
+      if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        close();
+        return true;
+      }
+      break;
     case QEvent::Show:
       // The frame is known only once the window manager has framed the window.
       QTimer::singleShot(0, this, &DownloadWindow::fitFrameOnce);

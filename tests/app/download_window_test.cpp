@@ -342,6 +342,10 @@ void DownloadWindowTest::windowDrawsWhatItIsGiven() {
   window.showDownloadWindow();
   QVERIFY(window.isVisible());
   QCOMPARE(model.cellText(2, DownloadTableModel::kState), QStringLiteral("失败：HTTP 404"));
+  // Esc closes it too, as it does a dialog, from wherever the focus is in it.
+  window.openFolderButton()->setFocus();
+  QTest::keyClick(window.openFolderButton(), Qt::Key_Escape);
+  QVERIFY(alive && window.isHidden());
 }
 
 void DownloadWindowTest::downloadAllThroughTheFolderDialog_data() {
