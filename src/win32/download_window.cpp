@@ -197,6 +197,9 @@ LRESULT DownloadWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
       if (list_ != nullptr) layOut();
       return 0;
+    case WM_ACTIVATE:
+      onActivate(LOWORD(wParam) != WA_INACTIVE);
+      return 0;
     case WM_CLOSE:  // the download goes on; 显示下载 brings the window back
       ShowWindow(window_, SW_HIDE);
       return 0;
@@ -238,6 +241,20 @@ void DownloadWindow::onCommand(int id, int code) {
     default:
       break;
   }
+}
+
+// The focus goes back where it was when the window was left; the first time,
+// and when that control is greyed or gone, to the list, whose rows a screen
+// reader then reads.
+void DownloadWindow::onActivate(bool active) {
+  if (!active) {
+    const HWND focus = GetFocus();
+    if (focus != nullptr && IsChild(window_, focus)) focusWhenDeactivated_ = focus;
+    return;
+  }
+  const bool usable = focusWhenDeactivated_ != nullptr && IsWindow(focusWhenDeactivated_) &&
+                      IsWindowEnabled(focusWhenDeactivated_);
+  SetFocus(usable ? focusWhenDeactivated_ : list_);
 }
 
 // The progress column is drawn here, every other cell by the list.

@@ -19,6 +19,8 @@
 #include "win32/progress_cell.h"
 #include "win32/taskbar_progress.h"
 
+struct tagNMLVCUSTOMDRAW;  // NMLVCUSTOMDRAW, of commctrl.h
+
 class DownloadWindow final : public DownloadView {
  public:
   // What the user did. Each runs on the GUI thread.
@@ -61,7 +63,8 @@ class DownloadWindow final : public DownloadView {
   void applyDpi(int dpi);
   void layOut();
   void onCommand(int id, int code);
-  LRESULT onCustomDraw(NMLVCUSTOMDRAW& draw);
+  void onActivate(bool active);
+  LRESULT onCustomDraw(tagNMLVCUSTOMDRAW& draw);
   void setCell(int row, int column, const std::wstring& text);
 
   HWND owner_;
@@ -72,6 +75,7 @@ class DownloadWindow final : public DownloadView {
   HWND stopButton_ = nullptr;
   HWND openFolderButton_ = nullptr;
   HFONT font_ = nullptr;
+  HWND focusWhenDeactivated_ = nullptr;
   int dpi_ = 96;
 
   std::vector<double> progress_;  // each row's bar, 0 to 1

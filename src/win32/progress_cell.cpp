@@ -1,5 +1,6 @@
 #include "win32/progress_cell.h"
 
+#include <uxtheme.h>
 #include <vsstyle.h>
 
 #include <algorithm>

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <windows.h>
-#include <uxtheme.h>
 
 #include <string>
 
@@ -29,5 +28,5 @@ class ProgressCellPainter {
   void paintThemed(HDC dc, RECT bar, double fraction) const;
   static void paintPlain(HDC dc, RECT bar, double fraction, const std::wstring& text);
 
-  HTHEME theme_ = nullptr;
+  HANDLE theme_ = nullptr;  // the theme's HTHEME
 };

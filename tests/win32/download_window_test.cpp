@@ -4,7 +4,6 @@
 // for the service and one for the songs.
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <commctrl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/gbk.h"
@@ -144,6 +144,16 @@ TEST_F(DownloadWindowTest, DownloadAllThroughTheFolderDialogSavesEverySong) {
   LoopbackServer service({httpAnswer(200, playlistOf(songs, listed))});
   ASSERT_NO_FATAL_FAILURE(startWithList(service, 3));
 
+  // Cancelled, the dialog starts nothing.
+  ASSERT_TRUE(window_->chooseFromListMenu(0, L"全部下载..."));
+  const HWND cancelled = window_->folderDialog(20s);
+  ASSERT_NE(cancelled, nullptr);
+  WindowDriver::pressButton(cancelled, IDCANCEL);
+  ASSERT_TRUE(waitUntil([&] { return !IsWindow(cancelled); }, 10s));
+  std::this_thread::sleep_for(300ms);
+  EXPECT_TRUE(window_->downloadWindow() == nullptr || !IsWindowVisible(window_->downloadWindow()));
+  EXPECT_TRUE(songs.requests().empty());
+
   const HWND download = downloadAllInto(folder_.path());
   ASSERT_NE(download, nullptr);
   EXPECT_EQ(GetWindow(download, GW_OWNER), window_->handle());
@@ -162,8 +172,9 @@ TEST_F(DownloadWindowTest, DownloadAllThroughTheFolderDialogSavesEverySong) {
     EXPECT_EQ(readAll(folder_.path() / pathFromUtf8(listed[row].name() + ".mp3")), bodies[row]);
   }
   EXPECT_EQ(filesIn(folder_.path()).size(), listed.size());
-  EXPECT_EQ(SendMessageW(GetDlgItem(download, kTotalBar), PBM_GETPOS, 0, 0),
-            SendMessageW(GetDlgItem(download, kTotalBar), PBM_GETRANGE, FALSE, 0));
+  const auto [position, end] = WindowDriver::progressOf(GetDlgItem(download, kTotalBar));
+  EXPECT_EQ(position, end);
+  EXPECT_GT(end, 0);
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(download, kStopButton)));
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(download, kOpenFolderButton)));
 }

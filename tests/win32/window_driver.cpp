@@ -296,6 +296,11 @@ std::wstring WindowDriver::itemText(HWND list, int row, int column) const {
 
 std::wstring WindowDriver::textOf(HWND window) { return windowText(window); }
 
+std::pair<int, int> WindowDriver::progressOf(HWND bar) {
+  return {static_cast<int>(SendMessageW(bar, PBM_GETPOS, 0, 0)),
+          static_cast<int>(SendMessageW(bar, PBM_GETRANGE, FALSE, 0))};
+}
+
 HWND WindowDriver::downloadWindow() const {
   return topLevelWindow(process_.dwProcessId, win32_ids::kDownloadWindowClass, nullptr, false);
 }

@@ -42,6 +42,8 @@ class WindowDriver {
 
   // A window's text, read with WM_GETTEXT (which crosses processes).
   static std::wstring textOf(HWND window);
+  // A progress bar's position and the end of its range.
+  static std::pair<int, int> progressOf(HWND bar);
   // The download window (owned by the main window), hidden or not; nullptr
   // while there is none.
   HWND downloadWindow() const;
