@@ -39,7 +39,11 @@ void place(HWND control, const layout::Rect& rect) {
   MoveWindow(control, rect.left, rect.top, rect.width, rect.height, TRUE);
 }
 
+// The window's own class, and the common controls' classes it holds: it
+// does not count on the program having asked for them.
 bool registerClass(HINSTANCE instance, WNDPROC procedure) {
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS};
+  InitCommonControlsEx(&controls);
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
   windowClass.lpfnWndProc = procedure;
