@@ -128,8 +128,11 @@ class DownloadWindowTest : public ::testing::Test {
   static std::wstring totalLine(HWND download) {
     return WindowDriver::textOf(GetDlgItem(download, kTotalLine));
   }
+  // The song is part-way: its first bytes have come, so its .part file is
+  // there ("下载中" alone until its size is known, then with its percent).
   bool rowRuns(HWND download, int row) const {
-    return cell(download, row, kStateColumn).starts_with(L"下载中");
+    const std::wstring state = cell(download, row, kStateColumn);
+    return state.starts_with(L"下载中 ") && state.ends_with(L"%");
   }
 
   ScratchFolder folder_{"lirvane-download-"};
