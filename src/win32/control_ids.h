@@ -19,11 +19,11 @@ enum Control : int {
 
 inline constexpr wchar_t kDownloadWindowClass[] = L"MernaltLirvaneDownloadWindow";
 
-// The download window's children, in tab order.
+// The download window's children, in the order they are made.
 enum DownloadControl : int {
   kDownloadList = 201,
-  kTotalBar,
   kTotalLine,
+  kTotalBar,
   kStopButton,
   kOpenFolderButton,
 };

@@ -85,9 +85,11 @@ bool DownloadWindow::createControls() {
       createChild(window_, WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
                   WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER,
                   kDownloadList);
-  totalBar_ = createChild(window_, 0, PROGRESS_CLASSW, L"", PBS_SMOOTH, kTotalBar);
+  // The line before the bar: a bar takes its accessible name from the text
+  // before it, so it reads as its line does.
   totalLine_ = createChild(window_, 0, WC_STATICW, L"",
                            SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX | SS_ENDELLIPSIS, kTotalLine);
+  totalBar_ = createChild(window_, 0, PROGRESS_CLASSW, L"", PBS_SMOOTH, kTotalBar);
   stopButton_ = createChild(window_, 0, WC_BUTTONW, toWide(form.stopButton).c_str(),
                             WS_TABSTOP | BS_PUSHBUTTON, kStopButton);
   openFolderButton_ = createChild(window_, 0, WC_BUTTONW, toWide(form.openFolderButton).c_str(),
@@ -316,8 +318,12 @@ void DownloadWindow::startDownloadWindow(const std::vector<Utf8>& names) {
   showDownloadWindow();
 }
 
+// The first time over the main window where it is then, later where the
+// user left it.
 void DownloadWindow::showDownloadWindow() {
   if (window_ == nullptr) return;
+  if (!shownBefore_) placeOverOwner();
+  shownBefore_ = true;
   ShowWindow(window_, IsIconic(window_) ? SW_RESTORE : SW_SHOW);
   SetForegroundWindow(window_);
 }

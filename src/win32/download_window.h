@@ -76,6 +76,7 @@ class DownloadWindow final : public DownloadView {
   HWND openFolderButton_ = nullptr;
   HFONT font_ = nullptr;
   HWND focusWhenDeactivated_ = nullptr;
+  bool shownBefore_ = false;
   int dpi_ = 96;
 
   std::vector<double> progress_;  // each row's bar, 0 to 1
