@@ -211,12 +211,20 @@ TEST_F(DownloadWindowTest, StopPartWayKeepsThePartFilesAndTheMenuFollowsTheDownl
   EXPECT_EQ(lines[7], (WindowDriver::MenuLine{false, true, L"停止下载"}));
   EXPECT_EQ(lines[8], (WindowDriver::MenuLine{false, true, L"显示下载"}));
 
-  // Closing the window only hides it; 显示下载 brings it back.
-  PostMessageW(download, WM_CLOSE, 0, 0);
-  ASSERT_TRUE(waitUntil([&] { return !IsWindowVisible(download); }, 5s));
-  EXPECT_TRUE(rowRuns(download, 0));
-  ASSERT_TRUE(window_->chooseFromListMenu(0, L"显示下载"));
-  ASSERT_TRUE(waitUntil([&] { return IsWindowVisible(download) != FALSE; }, 5s));
+  // Closing the window (its close button, or Esc in its list) only hides
+  // it; 显示下载 brings it back.
+  for (const bool escape : {false, true}) {
+    SCOPED_TRACE(escape ? "Esc" : "WM_CLOSE");
+    if (escape) {
+      window_->pressKey(GetDlgItem(download, kDownloadList), VK_ESCAPE);
+    } else {
+      PostMessageW(download, WM_CLOSE, 0, 0);
+    }
+    ASSERT_TRUE(waitUntil([&] { return !IsWindowVisible(download); }, 5s));
+    EXPECT_TRUE(rowRuns(download, 0));
+    ASSERT_TRUE(window_->chooseFromListMenu(0, L"显示下载"));
+    ASSERT_TRUE(waitUntil([&] { return IsWindowVisible(download) != FALSE; }, 5s));
+  }
 
   PostMessageW(GetDlgItem(download, kStopButton), BM_CLICK, 0, 0);
   const std::wstring closing = L"下载已取消!!成功:0 已存在:0 失败:0 未完成:5";
