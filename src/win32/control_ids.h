@@ -1,5 +1,5 @@
-// The Win32 window's class and control identifiers. The test that drives the
-// window through its messages finds the controls by these.
+// The Win32 windows' classes and control identifiers. The test that drives
+// the windows through their messages finds the controls by these.
 #pragma once
 
 namespace win32_ids {
@@ -15,6 +15,17 @@ enum Control : int {
   kFetchButton,
   kNumberBox,
   kSongList,
+};
+
+inline constexpr wchar_t kDownloadWindowClass[] = L"MernaltLirvaneDownloadWindow";
+
+// The download window's children, in the order they are made.
+enum DownloadControl : int {
+  kDownloadList = 201,
+  kTotalLine,
+  kTotalBar,
+  kStopButton,
+  kOpenFolderButton,
 };
 
 }  // namespace win32_ids

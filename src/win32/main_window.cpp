@@ -17,6 +17,7 @@
 #include "win32/control_ids.h"
 #include "win32/dpi.h"
 #include "win32/layout.h"
+#include "win32/list_menu.h"
 #include "win32/wide_text.h"
 
 namespace {
@@ -397,33 +398,19 @@ void MainWindow::deleteAllRows() {
   ListView_DeleteAllItems(songList_);
 }
 
-// Each item's identifier is its position in the menu plus one:
-// TrackPopupMenu returns 0 when nothing was chosen.
+// The five items of the window's description, all enabled or all greyed.
 ListMenuChoice MainWindow::popUpListMenu(bool itemsEnabled) {
-  const std::vector<ListMenuEntry>& entries = mainWindowForm().listMenu;
-  const HMENU menu = CreatePopupMenu();
-  if (menu == nullptr) return ListMenuChoice::kNone;
-  const UINT state = MF_STRING | (itemsEnabled ? MF_ENABLED : MF_GRAYED);
-  for (std::size_t position = 0; position < entries.size(); ++position) {
-    const ListMenuEntry& entry = entries[position];
-    if (entry.isSeparator()) {
-      AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    } else {
-      AppendMenuW(menu, state, position + 1, toWide(entry.text).c_str());
-    }
-  }
+  std::vector<ListMenuItem> items;
+  for (const ListMenuEntry& entry : mainWindowForm().listMenu) items.push_back({entry, itemsEnabled});
+  return popUpListMenuItems(items);
+}
 
+// Beside the pointer, a little below and to the right, as the old window did.
+ListMenuChoice MainWindow::popUpListMenuItems(const std::vector<ListMenuItem>& items) {
   POINT at{};
   GetCursorPos(&at);
   const int offset = layout::scaled(mainWindowForm().listMenuOffset, dpi_);
-  // A popup closes on a click elsewhere only while its owner is in front.
-  SetForegroundWindow(window_);
-  const auto chosen = static_cast<std::size_t>(TrackPopupMenu(
-      menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY,
-      at.x + offset, at.y + offset, 0, window_, nullptr));
-  DestroyMenu(menu);
-  return chosen >= 1 && chosen <= entries.size() ? entries[chosen - 1].choice
-                                                 : ListMenuChoice::kNone;
+  return popUpMenuAt(window_, items, {at.x + offset, at.y + offset});
 }
 
 bool MainWindow::openAddress(const std::string& url) {

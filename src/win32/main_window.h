@@ -58,6 +58,7 @@ class MainWindow final : public WindowView {
   void appendRows(std::vector<SongRow> rows) override;
   void deleteAllRows() override;
   ListMenuChoice popUpListMenu(bool itemsEnabled) override;
+  ListMenuChoice popUpListMenuItems(const std::vector<ListMenuItem>& items) override;
   bool openAddress(const std::string& url) override;
   std::optional<ExportTarget> askExportTarget() override;
   bool setClipboardText(const Text& text) override;

@@ -1,5 +1,6 @@
 #include "win32/presenter_wiring.h"
 
+#include "win32/download_window.h"
 #include "win32/main_window.h"
 
 void connectPresenter(MainWindow& window, WindowPresenter& presenter) {
@@ -9,5 +10,14 @@ void connectPresenter(MainWindow& window, WindowPresenter& presenter) {
   events.numberBoxFocused = [p] { p->onNumberBoxFocus(); };
   events.listRightClicked = [p] { p->onListRightClick(); };
   events.closing = [p] { p->shutDown(); };
+  window.setEvents(std::move(events));
+}
+
+void connectDownloads(DownloadWindow& window, WindowPresenter& presenter) {
+  DownloadPresenter* downloads = presenter.downloads();
+  if (downloads == nullptr) return;
+  DownloadWindow::Events events;
+  events.stopClicked = [downloads] { downloads->onStopClicked(); };
+  events.openFolderClicked = [downloads] { downloads->onOpenFolderClicked(); };
   window.setEvents(std::move(events));
 }

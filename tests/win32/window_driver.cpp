@@ -58,13 +58,15 @@ struct Search {
   const wchar_t* className;
   const wchar_t* title;  // any when null
   HWND found;
+  bool visibleOnly = true;
 };
 
 BOOL CALLBACK matchWindow(HWND window, LPARAM lParam) {
   auto& search = *reinterpret_cast<Search*>(lParam);
   DWORD owner = 0;
   GetWindowThreadProcessId(window, &owner);
-  if (owner == search.processId && classOf(window) == search.className && IsWindowVisible(window) &&
+  if (owner == search.processId && classOf(window) == search.className &&
+      (!search.visibleOnly || IsWindowVisible(window)) &&
       (search.title == nullptr || windowText(window) == search.title)) {
     search.found = window;
     return FALSE;
@@ -72,8 +74,9 @@ BOOL CALLBACK matchWindow(HWND window, LPARAM lParam) {
   return TRUE;
 }
 
-HWND topLevelWindow(DWORD processId, const wchar_t* className, const wchar_t* title = nullptr) {
-  Search search{processId, className, title, nullptr};
+HWND topLevelWindow(DWORD processId, const wchar_t* className, const wchar_t* title = nullptr,
+                    bool visibleOnly = true) {
+  Search search{processId, className, title, nullptr, visibleOnly};
   EnumWindows(matchWindow, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
@@ -272,6 +275,10 @@ int WindowDriver::rowCount() const {
 }
 
 std::wstring WindowDriver::cellText(int row, int column) const {
+  return itemText(control(win32_ids::kSongList), row, column);
+}
+
+std::wstring WindowDriver::itemText(HWND list, int row, int column) const {
   constexpr int kCapacity = 8192;
   RemoteMemory buffer(process_.hProcess, sizeof(LVITEMW) + kCapacity * sizeof(wchar_t));
   LVITEMW item{};
@@ -281,10 +288,70 @@ std::wstring WindowDriver::cellText(int row, int column) const {
   item.cchTextMax = kCapacity;
   buffer.write(0, &item, sizeof item);
   const auto length = static_cast<std::size_t>(SendMessageW(
-      control(win32_ids::kSongList), LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(buffer.at(0))));
+      list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(buffer.at(0))));
   std::wstring text(length, L'\0');
   buffer.read(sizeof(LVITEMW), text.data(), length * sizeof(wchar_t));
   return text;
+}
+
+std::wstring WindowDriver::textOf(HWND window) { return windowText(window); }
+
+std::pair<int, int> WindowDriver::progressOf(HWND bar) {
+  return {static_cast<int>(SendMessageW(bar, PBM_GETPOS, 0, 0)),
+          static_cast<int>(SendMessageW(bar, PBM_GETRANGE, FALSE, 0))};
+}
+
+HWND WindowDriver::downloadWindow() const {
+  return topLevelWindow(process_.dwProcessId, win32_ids::kDownloadWindowClass, nullptr, false);
+}
+
+namespace {
+
+// The dialog's name box: an edit of its own (the item dialog's), else the
+// edit inside a combo box.
+HWND folderNameBox(HWND dialog) {
+  HWND found = nullptr;
+  for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr && found == nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    if (classOf(child) == L"Edit" && IsWindowVisible(child)) found = child;
+  }
+  if (found == nullptr) {
+    if (const HWND combo = descendant(dialog, {cmb13})) found = FindWindowExW(combo, nullptr, L"Edit", nullptr);
+  }
+  return found;
+}
+
+}  // namespace
+
+HWND WindowDriver::folderDialog(std::chrono::milliseconds limit) const {
+  HWND dialog = nullptr;
+  waitUntil(
+      [&] {
+        dialog = topLevelWindow(process_.dwProcessId, L"#32770");
+        return dialog != nullptr && GetWindow(dialog, GW_OWNER) == window_ && IsWindowEnabled(dialog) &&
+               folderNameBox(dialog) != nullptr && descendant(dialog, {IDOK}) != nullptr;
+      },
+      limit);
+  return dialog;
+}
+
+void WindowDriver::chooseFolder(HWND dialog, const std::wstring& folder) {
+  SendMessageW(folderNameBox(dialog), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(folder.c_str()));
+  pressButton(dialog, IDOK);
+}
+
+std::wstring WindowDriver::describeControls(HWND dialog) {
+  std::wstring described;
+  EnumChildWindows(
+      dialog,
+      [](HWND child, LPARAM lParam) -> BOOL {
+        auto& text = *reinterpret_cast<std::wstring*>(lParam);
+        text += classOf(child) + L" " + std::to_wstring(GetDlgCtrlID(child)) + L" \"" +
+                windowText(child) + L"\"\n";
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&described));
+  return described;
 }
 
 std::optional<std::pair<std::wstring, std::wstring>> WindowDriver::takeMessageBox(std::chrono::milliseconds limit) {

@@ -37,6 +37,23 @@ class WindowDriver {
   std::wstring statusText(int part) const;
   int rowCount() const;
   std::wstring cellText(int row, int column) const;
+  // A cell of any list view of the program, as LVM_GETITEMTEXTW reads it.
+  std::wstring itemText(HWND list, int row, int column) const;
+
+  // A window's text, read with WM_GETTEXT (which crosses processes).
+  static std::wstring textOf(HWND window);
+  // A progress bar's position and the end of its range.
+  static std::pair<int, int> progressOf(HWND bar);
+  // The download window (owned by the main window), hidden or not; nullptr
+  // while there is none.
+  HWND downloadWindow() const;
+  // The system's folder dialog once it is up and taking input, nullptr when
+  // none is within `limit`; then a folder typed into it and OK pressed.
+  HWND folderDialog(std::chrono::milliseconds limit) const;
+  static void chooseFolder(HWND dialog, const std::wstring& folder);
+  // What a dialog holds, for a failure message: each control's class, id
+  // and text.
+  static std::wstring describeControls(HWND dialog);
 
   // The list menu, opened as a user opens it: a right click on `row`
   // (scrolled into view first; the click selects it), or with `row` -1 on

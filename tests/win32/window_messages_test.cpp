@@ -13,6 +13,7 @@
 #include "export/list_export.h"
 #include "playlist/http_get.h"
 #include "playlist/song.h"
+#include "presenter/download_form.h"
 #include "presenter/status_texts.h"
 #include "presenter/window_form.h"
 #include "support/loopback_server.h"
@@ -67,11 +68,15 @@ std::wstring closing(const std::string& box, const FetchOutcome& outcome) {
   return toWide(closingStatus(box, outcome));
 }
 
-// The list menu's lines as the window's description lists them: what the
-// popup must show.
+// The list menu's lines as the windows' descriptions list them, while no
+// download runs: the five items, then below a second separator the download
+// group. What the popup must show.
 std::vector<WindowDriver::MenuLine> describedMenu(bool enabled) {
   std::vector<WindowDriver::MenuLine> lines;
-  for (const ListMenuEntry& entry : mainWindowForm().listMenu) {
+  std::vector<ListMenuEntry> entries = mainWindowForm().listMenu;
+  entries.push_back(ListMenuEntry{});
+  entries.insert(entries.end(), downloadForm().idleMenu.begin(), downloadForm().idleMenu.end());
+  for (const ListMenuEntry& entry : entries) {
     lines.push_back(entry.isSeparator()
                         ? WindowDriver::MenuLine{true, false, L""}
                         : WindowDriver::MenuLine{false, enabled, toWide(entry.text)});
@@ -250,7 +255,7 @@ TEST_F(WindowMessages, ClearDuringALongFillThenCopyALaterRow) {
   const HWND menu = window.openListMenu(0, 10s);
   ASSERT_NE(menu, nullptr);
   const std::vector<WindowDriver::MenuLine> lines = window.menuLines(menu);
-  ASSERT_EQ(lines.size(), 6u);
+  ASSERT_EQ(lines.size(), describedMenu(true).size());
   ASSERT_EQ(lines[2].text, L"全部清空");
   window.highlightMenuLine(menu, 2);
   ASSERT_EQ(window.statusText(0), fetching) << "the fill began before the menu was up";

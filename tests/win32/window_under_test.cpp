@@ -3,7 +3,7 @@
 // (`--service URL_PREFIX`, the account number is appended to it), so that
 // the test's loopback server stands in for the service. `--slice-ms N`
 // shortens the time slices a fill is shown in, so that a test can act
-// between them.
+// between them. `--jobs N` sets how many songs a download fetches at once.
 //
 // `--record-url FILE URL` only appends URL and a line break to FILE and
 // exits: the test makes it the handler of web addresses, so that opening one
@@ -102,6 +102,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     if (std::wstring(arguments[i]) == L"--slice-ms") {
       settings.sliceLength = std::chrono::milliseconds(_wtoi(arguments[i + 1]));
     }
+    if (std::wstring(arguments[i]) == L"--jobs") settings.download.download.jobs = _wtoi(arguments[i + 1]);
   }
   LocalFree(arguments);
 
