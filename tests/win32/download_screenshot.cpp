@@ -1,5 +1,5 @@
 // Makes the README's picture of the download window (scripts/
-// download-screenshot.sh runs it under Wine on a private X server): the
+// download-screenshot-windows.sh runs it under Wine on a private X server): the
 // program with a filled list downloads into a scratch folder from loopback
 // stand-ins, one song at a time, and once three songs are done and the
 // fourth is part-way the screen round both windows is saved as a BMP.
