@@ -178,6 +178,29 @@ BENCHMARK(BM_DownloadWindowUpdate)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// A download's start: the window's rows made for every song, shown, and the
+// first paint. It runs once a download, on the GUI thread.
+void BM_DownloadWindowStart(benchmark::State& state) {
+  const auto songs = static_cast<std::size_t>(state.range(0));
+  MainWindow owner;
+  DownloadWindow& window = *owner.downloadWindow();
+  std::vector<Utf8> names;
+  for (std::size_t i = 0; i < songs; ++i) names.emplace_back("歌曲" + std::to_string(i) + "-歌手");
+  for (auto _ : state) {
+    QElapsedTimer clock;
+    clock.start();
+    window.startDownloadWindow(names);
+    QCoreApplication::processEvents();  // the paint
+    state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+  }
+  state.counters["songs"] = static_cast<double>(songs);
+}
+BENCHMARK(BM_DownloadWindowStart)
+    ->Arg(40)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 // The offscreen platform warns about window hints it cannot honour, once a

@@ -63,12 +63,14 @@ void DownloadTableModel::startSongs(const std::vector<Utf8>& names,
     endRemoveRows();
   }
   if (names.empty()) return;
+  // Every row starts as the same waiting row, which Qt's strings share, and
+  // a name is converted only when it is shown: a long download starts at
+  // once.
+  Row first;
+  setRow(first, waiting);
   beginInsertRows({}, 0, static_cast<int>(names.size()) - 1);
-  rows_.resize(names.size());
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    rows_[i].name = toQString(names[i]);
-    setRow(rows_[i], waiting);
-  }
+  rows_.assign(names.size(), first);
+  for (std::size_t i = 0; i < names.size(); ++i) rows_[i].name = names[i];
   endInsertRows();
 }
 
@@ -95,7 +97,7 @@ QString DownloadTableModel::cellText(int row, int column) const {
   const Row& cells = rows_[static_cast<std::size_t>(row)];
   switch (column) {
     case kName:
-      return cells.name;
+      return toQString(cells.name);
     case kSize:
       return cells.size;
     case kProgress:

@@ -40,7 +40,7 @@ class DownloadTableModel : public QAbstractTableModel {
 
  private:
   struct Row {
-    QString name;
+    Utf8 name;
     QString size;
     double progress = 0;
     QString state;
