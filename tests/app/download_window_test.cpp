@@ -42,6 +42,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
+using namespace stand_in_songs;
+
 // How a menu listing shows a separator.
 const QString kSeparator = QStringLiteral("----");
 // The list menu's items by position: the separators are 3 and 6.
@@ -50,26 +52,6 @@ constexpr int kDownloadSelectedOrStopItem = 7;
 constexpr int kDownloadAllOrShowItem = 8;
 const QStringList kFirstItems = {"复制歌曲名/歌手", "复制歌曲地址", "全部清空", kSeparator,
                                  "打开歌曲地址",    "导出列表...",  kSeparator};
-
-// An ID3 tag and some bytes: music by its first bytes as by its type.
-std::string mp3(std::size_t size, char fill) {
-  std::string bytes = "ID3\x04";
-  bytes.resize(size, fill);
-  return bytes;
-}
-
-SongRoute audio(std::string body) {
-  SongRoute route;
-  route.body = std::move(body);
-  return route;
-}
-
-SongRoute page() {
-  SongRoute route;
-  route.contentType = "text/html";
-  route.body = "<!DOCTYPE html><title>gone</title>";
-  return route;
-}
 
 const std::string kSmall = mp3(3000, 'a');
 const std::string kMedium = mp3(70000, 'b');

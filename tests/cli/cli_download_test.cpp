@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/cli_program.h"
+#include "cli_run.h"
 #include "common/gbk.h"
 #include "support/loopback_server.h"
 #include "support/playlist_document.h"
@@ -20,38 +21,12 @@
 
 namespace {
 
+using namespace stand_in_songs;
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-const std::string kTarget = "/playlist?uin=";
-
-FetchSettings settingsFor(const LoopbackServer& server) {
-  FetchSettings settings;
-  settings.urlPrefix = server.url(kTarget);
-  settings.http.connectTimeout = 2s;
-  settings.http.stallTimeout = 2s;
-  return settings;
-}
-
-// An ID3 tag and some bytes: music by its first bytes as by its type.
-std::string mp3(std::size_t size, char fill) {
-  std::string bytes = "ID3\x04";
-  bytes.resize(size, fill);
-  return bytes;
-}
-
-SongRoute audio(std::string body) {
-  SongRoute route;
-  route.body = std::move(body);
-  return route;
-}
-
-SongRoute page() {
-  SongRoute route;
-  route.contentType = "text/html";
-  route.body = "<!DOCTYPE html><title>gone</title>";
-  return route;
-}
+using namespace cli_test;
 
 // A song that sends its first bytes and then nothing, until the server stops.
 SongRoute hanging(std::string body) {
@@ -70,12 +45,6 @@ std::string playlistOf(const SongServer& songs,
   return playlistXml(entries);
 }
 
-struct CliRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
 DownloadSurroundings quickDownloads(ProgressDisplay display = ProgressDisplay::kLines) {
   DownloadSurroundings download;
   download.display = display;
@@ -86,14 +55,7 @@ DownloadSurroundings quickDownloads(ProgressDisplay display = ProgressDisplay::k
 
 CliRun run(const std::vector<std::string>& arguments, const FetchSettings& settings,
            const DownloadSurroundings& download = quickDownloads()) {
-  std::ostringstream out;
-  std::ostringstream err;
-  RegexObject regex;
-  CliRun result;
-  result.status = runCli(arguments, regex, settings, out, err, download);
-  result.out = out.str();
-  result.err = err.str();
-  return result;
+  return runProgram(arguments, settings, download);
 }
 
 // File name (UTF-8) -> its bytes.

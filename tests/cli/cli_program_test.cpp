@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "cli_run.h"
 #include "common/gbk.h"
 #include "support/loopback_server.h"
 #include "support/playlist_document.h"
@@ -23,31 +24,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-const std::string kTarget = "/playlist?uin=";
-
-FetchSettings settingsFor(const LoopbackServer& server) {
-  FetchSettings settings;
-  settings.urlPrefix = server.url(kTarget);
-  settings.http.connectTimeout = 2s;
-  settings.http.stallTimeout = 2s;
-  return settings;
-}
-
-struct CliRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using namespace cli_test;
 
 CliRun run(const std::vector<std::string>& arguments, const FetchSettings& settings) {
-  std::ostringstream out;
-  std::ostringstream err;
-  RegexObject regex;
-  CliRun result;
-  result.status = runCli(arguments, regex, settings, out, err);
-  result.out = out.str();
-  result.err = err.str();
-  return result;
+  return runProgram(arguments, settings);
 }
 
 // A standard output that takes nothing: a closed one, a pipe whose reader

@@ -37,6 +37,29 @@ struct SongRoute {
   bool hang = false;
 };
 
+// Stand-in songs for the routes, for a test to take in with `using`.
+namespace stand_in_songs {
+// An ID3 tag and `size` bytes in all: music by its first bytes as by its type.
+inline std::string mp3(std::size_t size, char fill) {
+  std::string bytes = "ID3\x04";
+  bytes.resize(size, fill);
+  return bytes;
+}
+// `body` served as audio/mpeg.
+inline SongRoute audio(std::string body) {
+  SongRoute route;
+  route.body = std::move(body);
+  return route;
+}
+// A web page where a song should be: "不是音频文件".
+inline SongRoute page() {
+  SongRoute route;
+  route.contentType = "text/html";
+  route.body = "<!DOCTYPE html><title>gone</title>";
+  return route;
+}
+}  // namespace stand_in_songs
+
 class SongServer {
  public:
   // Routes by the request's target: the whole target first (path and

@@ -26,6 +26,8 @@
 
 namespace {
 
+using namespace stand_in_songs;
+
 using namespace std::chrono_literals;
 using namespace win32_ids;
 
@@ -40,18 +42,6 @@ const Listed kSongs[] = {
     {"遇见", "孙燕姿"}, {"倔强", "五月天"}, {"山丘", "李宗盛"}, {"平凡之路", "朴树"},
 };
 constexpr std::size_t kQuick = 3;  // served at once; the rest slowly
-
-std::string mp3(std::size_t size, char fill) {
-  std::string bytes = "ID3\x04";
-  bytes.resize(size, fill);
-  return bytes;
-}
-
-SongRoute audio(std::string body) {
-  SongRoute route;
-  route.body = std::move(body);
-  return route;
-}
 
 std::wstring programPath() {
   wchar_t self[MAX_PATH] = {};

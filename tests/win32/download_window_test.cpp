@@ -29,6 +29,8 @@
 
 namespace {
 
+using namespace stand_in_songs;
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace win32_ids;
@@ -44,19 +46,6 @@ std::wstring programPath() {
   GetModuleFileNameW(nullptr, self, MAX_PATH);
   std::wstring path(self);
   return path.substr(0, path.find_last_of(L"\\/") + 1) + L"window_under_test.exe";
-}
-
-// An ID3 tag and some bytes: music by its first bytes as by its type.
-std::string mp3(std::size_t size, char fill) {
-  std::string bytes = "ID3\x04";
-  bytes.resize(size, fill);
-  return bytes;
-}
-
-SongRoute audio(std::string body) {
-  SongRoute route;
-  route.body = std::move(body);
-  return route;
 }
 
 // A listed song: its title (UTF-8; every singer is "S") and its path on the
