@@ -143,7 +143,7 @@ linked=$(tr -d '\r' <"$notices" | awk '
   /^[A-Z][A-Za-z ]*: / { on = /^Linked: / }
   /^$/ { on = 0 }
   on { sub(/^(Linked:)? +/, ""); print }')
-for library in libpcre2-16.a libcurl.a libstdc++.a libgcc.a libgcc_eh.a crtbegin.o crtend.o \
+for library in libpcre2-8.a libpcre2-16.a libcurl.a libstdc++.a libgcc.a libgcc_eh.a crtbegin.o crtend.o \
                libmingw32.a libmingwex.a libmsvcrt.a crt2.o libwinpthread.a; do
   awk -v file="$library" '$1 == file { found = 1 } END { exit !found }' <<<"$linked" ||
     fail "THIRD-PARTY-NOTICES.txt names no linked $library"

@@ -87,7 +87,7 @@ is_import_library() {
 section_of() {
   local path=$1 name=${1##*/}
   case $path in
-    "$deps"/lib/libpcre2-16.a) echo pcre2 ;;
+    "$deps"/lib/libpcre2-8.a | "$deps"/lib/libpcre2-16.a) echo pcre2 ;;
     "$deps"/lib/libcurl.a) echo curl ;;
     /usr/lib/gcc/x86_64-w64-mingw32/*/*)
       case $name in libstdc++.a | libgcc.a | libgcc_eh.a | crtbegin.o | crtend.o) echo gcc ;; esac ;;

@@ -60,13 +60,15 @@ an object file from elsewhere||/opt/elsewhere/start.o|/opt/elsewhere/start.o
 an object file beside the build folder||../elsewhere/start.o|${build%/*}/elsewhere/start.o
 CASES
 
-for library in pcre2-16 curl; do
+# A section whose every library has gone: PCRE2 links two (8- and 16-bit).
+for section_libraries in 'pcre2|libpcre2-(8|16)' 'curl|libcurl'; do
+  section=${section_libraries%%|*} libraries=${section_libraries#*|}
   without=()
   for map in "${maps[@]}"; do
-    grep -v "lib$library\.a" "$map" >"$scratch/${map##*/}"
+    grep -Ev "$libraries\.a" "$map" >"$scratch/${map##*/}"
     without+=("$scratch/${map##*/}")
   done
-  check "lib$library no longer linked" "THIRD-PARTY-NOTICES.txt has a section for ${library%-16}" "${without[@]}"
+  check "$section's libraries no longer linked" "THIRD-PARTY-NOTICES.txt has a section for $section" "${without[@]}"
 done
 
 [ $failures -eq 0 ] || exit 1
