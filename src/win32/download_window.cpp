@@ -21,6 +21,7 @@ constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr DWORD kWindowExStyle = WS_EX_CONTROLPARENT;
 
 // The form's columns: name, size, progress bar, state.
+constexpr int kNameColumn = 0;
 constexpr int kSizeColumn = 1;
 constexpr int kProgressColumn = 2;
 constexpr int kStateColumn = 3;
@@ -81,10 +82,10 @@ DownloadWindow::~DownloadWindow() {
 bool DownloadWindow::createControls() {
   const DownloadForm& form = downloadForm();
   // Tab follows creation order: the list, then the buttons.
-  list_ =
-      createChild(window_, WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
-                  WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER,
-                  kDownloadList);
+  list_ = createChild(window_, WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
+                      WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
+                          LVS_NOSORTHEADER | LVS_OWNERDATA,
+                      kDownloadList);
   // The line before the bar: a bar takes its accessible name from the text
   // before it, so it reads as its line does.
   totalLine_ = createChild(window_, 0, WC_STATICW, L"",
@@ -197,8 +198,18 @@ LRESULT DownloadWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_NOTIFY: {
       const auto& header = *reinterpret_cast<const NMHDR*>(lParam);
-      if (header.hwndFrom != list_ || header.code != NM_CUSTOMDRAW) return 0;
-      return onCustomDraw(*reinterpret_cast<NMLVCUSTOMDRAW*>(lParam));
+      if (header.hwndFrom != list_) return 0;
+      switch (header.code) {
+        case NM_CUSTOMDRAW:
+          return onCustomDraw(*reinterpret_cast<NMLVCUSTOMDRAW*>(lParam));
+        case LVN_GETDISPINFOW:
+          fillCell(reinterpret_cast<NMLVDISPINFOW*>(lParam)->item);
+          return 0;
+        case LVN_ODFINDITEMW:
+          return -1;  // no type-ahead search in the list
+        default:
+          return 0;
+      }
     }
     case WM_SIZE:
       if (list_ != nullptr) layOut();
@@ -272,10 +283,11 @@ LRESULT DownloadWindow::onCustomDraw(NMLVCUSTOMDRAW& draw) {
       return CDRF_NOTIFYSUBITEMDRAW;
     case CDDS_ITEMPREPAINT | CDDS_SUBITEM: {
       const auto row = static_cast<std::size_t>(draw.nmcd.dwItemSpec);
-      if (draw.iSubItem != kProgressColumn || row >= progress_.size()) return CDRF_DODEFAULT;
+      if (draw.iSubItem != kProgressColumn || row >= rows_.size()) return CDRF_DODEFAULT;
       RECT cell{};
       ListView_GetSubItemRect(list_, static_cast<int>(row), kProgressColumn, LVIR_BOUNDS, &cell);
-      painter_.paint(draw.nmcd.hdc, cell, progress_[row], percentText(progress_[row]));
+      const double progress = rows_[row].state.progress;
+      painter_.paint(draw.nmcd.hdc, cell, progress, percentText(progress));
       return CDRF_SKIPDEFAULT;
     }
     default:
@@ -283,34 +295,41 @@ LRESULT DownloadWindow::onCustomDraw(NMLVCUSTOMDRAW& draw) {
   }
 }
 
-void DownloadWindow::setCell(int row, int column, const std::wstring& text) {
-  LVITEMW item{};
-  item.iSubItem = column;
-  item.pszText = const_cast<wchar_t*>(text.c_str());
-  SendMessageW(list_, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+// The list asks for each cell it shows (or a screen reader reads) as it
+// needs it, so that a download of any length starts at once.
+void DownloadWindow::fillCell(LVITEMW& item) const {
+  if ((item.mask & LVIF_TEXT) == 0) return;
+  if (item.iItem < 0 || static_cast<std::size_t>(item.iItem) >= rows_.size()) return;
+  const Row& row = rows_[static_cast<std::size_t>(item.iItem)];
+  switch (item.iSubItem) {
+    case kNameColumn:
+      copyInto(item.pszText, item.cchTextMax, toWide(row.name));
+      break;
+    case kSizeColumn:
+      copyInto(item.pszText, item.cchTextMax, toWide(row.state.size));
+      break;
+    case kProgressColumn:
+      copyInto(item.pszText, item.cchTextMax, percentText(row.state.progress));
+      break;
+    case kStateColumn:
+      copyInto(item.pszText, item.cchTextMax, toWide(row.state.state));
+      break;
+    default:
+      copyInto(item.pszText, item.cchTextMax, L"");
+      break;
+  }
 }
 
-// The one time the rows are made; drawn once, after the last.
 void DownloadWindow::startDownloadWindow(const std::vector<Utf8>& names) {
   if (window_ == nullptr) return;
-  SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
+  DownloadRowState waiting;
+  waiting.state = waitingState();
+  rows_.clear();
+  rows_.reserve(names.size());
+  for (const Utf8& name : names) rows_.push_back({name, waiting});
+  // A new download's rows in place of the last one's, none selected.
   ListView_DeleteAllItems(list_);
-  ListView_SetItemCount(list_, static_cast<int>(names.size()));
-  progress_.assign(names.size(), 0.0);
-  const std::wstring waiting = toWide(waitingState());
-  const std::wstring none = percentText(0);
-  for (std::size_t row = 0; row < names.size(); ++row) {
-    std::wstring name = toWide(names[row]);
-    LVITEMW item{};
-    item.mask = LVIF_TEXT;
-    item.iItem = static_cast<int>(row);
-    item.pszText = name.data();
-    const int inserted = ListView_InsertItem(list_, &item);
-    setCell(inserted, kProgressColumn, none);
-    setCell(inserted, kStateColumn, waiting);
-  }
-  SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
-  InvalidateRect(list_, nullptr, TRUE);
+  ListView_SetItemCountEx(list_, static_cast<int>(rows_.size()), 0);
 
   SendMessageW(totalBar_, PBM_SETPOS, 0, 0);
   SetWindowTextW(totalLine_, L"");
@@ -332,12 +351,9 @@ void DownloadWindow::showDownloadWindow() {
 void DownloadWindow::updateDownloadWindow(const DownloadUpdate& update) {
   if (window_ == nullptr) return;
   for (const auto& [index, state] : update.rows) {
-    if (index >= progress_.size()) continue;
+    if (index >= rows_.size()) continue;
+    rows_[index].state = state;
     const int row = static_cast<int>(index);
-    progress_[index] = state.progress;
-    setCell(row, kSizeColumn, toWide(state.size));
-    setCell(row, kProgressColumn, percentText(state.progress));
-    setCell(row, kStateColumn, toWide(state.state));
     ListView_RedrawItems(list_, row, row);
   }
   const double total = std::clamp(update.total, 0.0, 1.0);

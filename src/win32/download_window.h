@@ -4,7 +4,8 @@
 //
 // A top-level window owned by the main window: it stays above it, goes with
 // it, and has no taskbar button of its own; closing it only hides it. The
-// list holds one row per song and is only ever updated in the rows given.
+// list is virtual: the rows live here, one per song, the list asks for the
+// cells it shows, and an update redraws only the rows given.
 #pragma once
 
 #include <windows.h>
@@ -20,6 +21,7 @@
 #include "win32/taskbar_progress.h"
 
 struct tagNMLVCUSTOMDRAW;  // NMLVCUSTOMDRAW, of commctrl.h
+struct tagLVITEMW;         // LVITEMW, of commctrl.h
 
 class DownloadWindow final : public DownloadView {
  public:
@@ -65,7 +67,7 @@ class DownloadWindow final : public DownloadView {
   void onCommand(int id, int code);
   void onActivate(bool active);
   LRESULT onCustomDraw(tagNMLVCUSTOMDRAW& draw);
-  void setCell(int row, int column, const std::wstring& text);
+  void fillCell(tagLVITEMW& item) const;
 
   HWND owner_;
   HWND window_ = nullptr;
@@ -79,7 +81,11 @@ class DownloadWindow final : public DownloadView {
   bool shownBefore_ = false;
   int dpi_ = 96;
 
-  std::vector<double> progress_;  // each row's bar, 0 to 1
+  struct Row {
+    Utf8 name;
+    DownloadRowState state;
+  };
+  std::vector<Row> rows_;
   ProgressCellPainter painter_;
   TaskbarProgress taskbar_;
   Events events_;

@@ -74,13 +74,6 @@ void place(HWND control, const layout::Rect& rect) {
   MoveWindow(control, rect.left, rect.top, rect.width, rect.height, TRUE);
 }
 
-void copyInto(wchar_t* buffer, int capacity, const std::wstring& text) {
-  if (buffer == nullptr || capacity <= 0) return;
-  const std::size_t length = std::min(text.size(), static_cast<std::size_t>(capacity - 1));
-  std::wmemcpy(buffer, text.data(), length);
-  buffer[length] = L'\0';
-}
-
 }  // namespace
 
 std::unique_ptr<MainWindow> MainWindow::create(HINSTANCE instance) {

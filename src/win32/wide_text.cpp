@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cwchar>
+
 #include "common/gbk.h"
 
 std::wstring toWide(std::string_view gbk) {
@@ -22,4 +25,11 @@ std::wstring toWide(const Utf8& utf8) {
   std::wstring wide(static_cast<std::size_t>(units > 0 ? units : 0), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, bytes.data(), length, wide.data(), units);
   return wide;
+}
+
+void copyInto(wchar_t* buffer, int capacity, std::wstring_view text) {
+  if (buffer == nullptr || capacity <= 0) return;
+  const std::size_t length = std::min(text.size(), static_cast<std::size_t>(capacity - 1));
+  std::wmemcpy(buffer, text.data(), length);
+  buffer[length] = L'\0';
 }

@@ -12,3 +12,7 @@
 std::wstring toWide(std::string_view gbk);
 Text fromWide(std::wstring_view wide);
 std::wstring toWide(const Utf8& utf8);
+
+// Copies `text` into a control's buffer of `capacity` characters, cut to fit
+// and always ended by a zero (a list view's LVN_GETDISPINFOW, say).
+void copyInto(wchar_t* buffer, int capacity, std::wstring_view text);
