@@ -19,6 +19,12 @@ namespace {
 // taking a row.
 constexpr std::size_t kRowsPerClockReading = 32;
 
+// However slow the view, a slice takes at least a batch's worth of rows.
+// A view whose every call costs a slice or more (a status bar that repaints
+// at once, a loaded machine) would otherwise be measured dearer per row as
+// the slices shrink, and shrink them further, until the fill crawled.
+constexpr std::size_t kFewestRowsPerSlice = kSongBatchSize;
+
 // The song a pending row was made from.
 Song songOf(const PendingRow& row) {
   const Text& titleSinger = row.cells[0];
@@ -118,9 +124,14 @@ void WindowPresenter::applySlice() {
   std::size_t taken = 0;  // rows of pending_.front() in this slice
   // The slice's time goes on taking rows and on the view's showing them;
   // rows stop coming once the two together would fill it.
+  // Full once taking rows has used the slice, or once (past the fewest
+  // rows) taking and showing the next ones would not fit.
   const auto sliceFull = [&] {
-    const auto showing = viewCostPerRow_ * static_cast<double>(rows.size());
-    return settings_.clock() - start + showing >= settings_.sliceLength;
+    const auto taking = settings_.clock() - start;
+    if (taking >= settings_.sliceLength) return true;
+    if (rows.size() < kFewestRowsPerSlice) return false;
+    const auto showing = viewCostPerRow_ * static_cast<double>(rows.size() + kRowsPerClockReading);
+    return taking + showing >= settings_.sliceLength;
   };
   while (!pending_.empty()) {
     std::vector<PendingRow>& batch = pending_.front();

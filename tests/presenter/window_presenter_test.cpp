@@ -200,34 +200,53 @@ TEST(WindowPresenter, LongListIsAppliedInBoundedSlices) {
             utf8ToGbk("QQ:513602947获取完成!!空间音乐总数:") + std::to_string(kSongs));
 }
 
-// A view that takes 100 us to show a row: a slice counted only its own
-// taking of rows, so each held 256 rows and 26 ms of the view's work.
+// The view's own time counts in a slice. A slice counted only its taking of
+// rows, so a view slow by the row got thousands at a time (26 ms of its work
+// in an 8 ms slice); and a view slow by the call, once measured by the row,
+// got ever fewer, until the fill crawled 32 rows a slice.
 TEST(WindowPresenter, SlicesMakeRoomForTheViewsOwnTime) {
-  constexpr auto kViewPerRow = std::chrono::microseconds(100);
-  auto now = std::make_shared<std::chrono::steady_clock::duration>();
-  PresenterSettings settings;
-  settings.clock = [now] {  // a millisecond a reading, as above
-    const auto reading = std::chrono::steady_clock::time_point(*now);
-    *now += std::chrono::milliseconds(1);
-    return reading;
+  using std::chrono::microseconds;
+  using std::chrono::milliseconds;
+  constexpr int kManySongs = 20000;
+  struct Case {
+    const char* name;
+    microseconds perRow;   // the view's time for each row it adds
+    microseconds perCall;  // and for each call
   };
-  LoopbackServer server{{httpAnswer(200, numberedSongs(kSongs))}};
-  Fixture f{server, settings};
-  f.view.whileAppending = [now, kViewPerRow](std::size_t rows) {
-    *now += kViewPerRow * static_cast<int>(rows);
+  const Case cases[] = {
+      {"slow by the row", microseconds(20), microseconds(0)},
+      {"slower by the call than a slice", microseconds(0), milliseconds(20)},
   };
+  LoopbackServer server{
+      {httpAnswer(200, numberedSongs(kManySongs)), httpAnswer(200, numberedSongs(kManySongs))}};
+  for (const Case& c : cases) {
+    auto now = std::make_shared<std::chrono::steady_clock::duration>();
+    PresenterSettings settings;
+    settings.clock = [now] {  // 10 us a reading: taking rows costs little
+      const auto reading = std::chrono::steady_clock::time_point(*now);
+      *now += microseconds(10);
+      return reading;
+    };
+    Fixture f{server, settings};
+    f.view.whileAppending = [now, c](std::size_t rows) {
+      *now += c.perCall + c.perRow * static_cast<int>(rows);
+    };
 
-  ASSERT_TRUE(f.fetch());
-  std::vector<std::size_t> slices;
-  for (const std::string& e : f.view.events)
-    if (e.starts_with("append ")) slices.push_back(std::stoul(e.substr(7)));
-  // The first slice guesses the view's pace; from the second on, the view's
-  // share alone fits in the slice.
-  ASSERT_GT(slices.size(), 2u) << joined(f.view.events);
-  for (std::size_t i = 1; i < slices.size(); ++i)
-    EXPECT_LE(kViewPerRow * static_cast<int>(slices[i]), settings.sliceLength) << "slice " << i;
-  ASSERT_EQ(f.view.rows.size(), std::size_t{kSongs});
-  EXPECT_EQ(f.view.rows.back(), numberedRow(kSongs - 1));
+    ASSERT_TRUE(f.fetch()) << c.name;
+    std::vector<std::size_t> slices;
+    for (const std::string& e : f.view.events)
+      if (e.starts_with("append ")) slices.push_back(std::stoul(e.substr(7)));
+    ASSERT_EQ(f.view.rows.size(), std::size_t{kManySongs}) << c.name;
+    EXPECT_EQ(f.view.rows.back(), numberedRow(kManySongs - 1)) << c.name;
+    // The first slice guesses the view's pace; from the second on, the
+    // view's share by the row fits in the slice ...
+    for (std::size_t i = 1; i < slices.size(); ++i)
+      EXPECT_LE(c.perRow * static_cast<int>(slices[i]), settings.sliceLength)
+          << c.name << ", slice " << i;
+    // ... and however dear each call, a slice takes a batch or more (a batch
+    // may be split between two).
+    EXPECT_LE(slices.size(), 2 * (kManySongs / kSongBatchSize + 1)) << c.name;
+  }
 }
 
 // Emptying the list early in a long fill, then copying one of the last rows,
