@@ -182,7 +182,10 @@ struct Fixture {
   }
 
   void fetch() {
-    QTest::mouseClick(window.numberBox(), Qt::LeftButton);  // empties the box
+    // The box empties as it takes the focus; when it has it already, Ctrl+A
+    // selects what the last fetch left for the typing to replace.
+    QTest::mouseClick(window.numberBox(), Qt::LeftButton);
+    QTest::keyClick(window.numberBox(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(window.numberBox(), QStringLiteral("42"));
     QTest::mouseClick(window.fetchButton(), Qt::LeftButton);
     QTRY_VERIFY(window.statusBar()->partText(0).startsWith(QStringLiteral("QQ:42获取完成!!")));
@@ -402,10 +405,12 @@ void DownloadWindowTest::downloadAllThroughTheFolderDialog() {
 void DownloadWindowTest::stopPartWayKeepsPartFiles() {
   ScratchFolder scratch("lirvane_download_window_test_");
   QVERIFY(scratch.created());
+  const std::vector<std::pair<std::string, std::string>> songs = {
+      {"晴天", "/1.mp3"}, {"大一", "/large1.mp3"}, {"大二", "/large2.mp3"}};
   SongServer songServer(songRoutes(), kSlowRate);
-  LoopbackServer service({httpAnswer(
-      200, playlistOf(songServer,
-                      {{"晴天", "/1.mp3"}, {"大一", "/large1.mp3"}, {"大二", "/large2.mp3"}}))});
+  SongServer fastServer(songRoutes());  // the same songs, for the download that carries on
+  LoopbackServer service({httpAnswer(200, playlistOf(songServer, songs)),
+                          httpAnswer(200, playlistOf(fastServer, songs))});
   Fixture f(service);
   f.fetch();
   f.downloadAllInto(scratch.path());
@@ -430,6 +435,22 @@ void DownloadWindowTest::stopPartWayKeepsPartFiles() {
     QVERIFY2(!files.at(part).empty() && files.at(part).size() < kLarge.size(), part);
     QVERIFY2(kLarge.starts_with(files.at(part)), part);
   }
+
+  // The same songs again into the same folder: the whole one is there, the
+  // others carry on from their .part files rather than start over.
+  f.fetch();
+  f.downloadAllInto(scratch.path());
+  QTRY_VERIFY_WITH_TIMEOUT(!f.running(), 20000);
+  QCOMPARE(f.column(DownloadTableModel::kState), (QStringList{"已存在", "完成", "完成"}));
+  QCOMPARE(f.totalLine(), QStringLiteral("下载完成!!成功:2 已存在:1 失败:0"));
+  const std::map<std::string, std::string> resumed = filesIn(scratch.path());
+  QCOMPARE(resumed.size(), std::size_t{3});
+  QVERIFY(resumed.at("大一-S.mp3") == kLarge);
+  QVERIFY(resumed.at("大二-S.mp3") == kLarge);
+  int ranges = 0;
+  for (const std::string& request : fastServer.requests())
+    ranges += request.find("Range: bytes=") != std::string::npos;
+  QCOMPARE(ranges, 2);
 }
 
 // The download group below a second separator: greyed with the rest while

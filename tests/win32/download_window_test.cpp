@@ -182,7 +182,9 @@ TEST_F(DownloadWindowTest, StopPartWayKeepsThePartFilesAndTheMenuFollowsTheDownl
     routes[listed.back().path] = audio(mp3(4'000'000, static_cast<char>('a' + n)));
   }
   SongServer songs(routes, 40'000);  // 100 s a song: still running when stopped
-  LoopbackServer service({httpAnswer(200, playlistOf(songs, listed))});
+  SongServer fast(routes);           // the same songs at full speed, for carrying on
+  LoopbackServer service(
+      {httpAnswer(200, playlistOf(songs, listed)), httpAnswer(200, playlistOf(fast, listed))});
   ASSERT_NO_FATAL_FAILURE(startWithList(service, 5, L" --jobs 4"));
   const HWND download = downloadAllInto(folder_.path());
   ASSERT_NE(download, nullptr);
@@ -225,6 +227,26 @@ TEST_F(DownloadWindowTest, StopPartWayKeepsThePartFilesAndTheMenuFollowsTheDownl
   EXPECT_EQ(filesIn(folder_.path()),
             (std::vector<std::string>{"Song 1-S.mp3.part", "Song 2-S.mp3.part", "Song 3-S.mp3.part",
                                       "Song 4-S.mp3.part"}));
+
+  // The list fetched again, now from the fast server, and downloaded into
+  // the same folder: the four carry on from their .part files.
+  window_->click(kFetchButton);
+  const std::wstring fastFirst = toWide(fast.url(listed[0].path));
+  ASSERT_TRUE(waitUntil(
+      [&] { return window_->itemText(window_->control(kSongList), 0, 1) == fastFirst; }, 15s));
+  ASSERT_EQ(downloadAllInto(folder_.path()), download);
+  const std::wstring done = L"下载完成!!成功:5 已存在:0 失败:0";
+  ASSERT_TRUE(waitUntil([&] { return totalLine(download) == done; }, 30s))
+      << utf8FromPath(totalLine(download));
+  for (const Listed& song : listed) {
+    EXPECT_TRUE(readAll(folder_.path() / pathFromUtf8(song.title + "-S.mp3")) ==
+                routes[song.path].body)
+        << song.title;
+  }
+  int ranges = 0;
+  for (const std::string& request : fast.requests())
+    ranges += request.find("Range: bytes=") != std::string::npos;
+  EXPECT_EQ(ranges, 4);
 }
 
 TEST_F(DownloadWindowTest, ClosingTheMainWindowDuringADownloadStopsItPromptly) {
