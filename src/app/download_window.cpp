@@ -2,7 +2,6 @@
 
 #include <QDesktopServices>
 #include <QDir>
-#include <QEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -13,7 +12,6 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTableView>
-#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -21,6 +19,7 @@
 #include <utility>
 
 #include "app/download_table_model.h"
+#include "app/frame_fitter.h"
 #include "app/progress_delegate.h"
 #include "app/qt_text.h"
 #include "common/utf8_path.h"
@@ -50,8 +49,7 @@ QString musicFolder() {
 // keeps it above its owner, and it closes with it.
 DownloadWindow::DownloadWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
   setWindowTitle(toQString(downloadForm().title));
-  // Until the frame is known the client area takes the whole outer size.
-  resize(outerSize());
+  new FrameFitter(*this, outerSize(), [this](QSize size) { resize(size); });
   createControls();
 }
 
@@ -178,33 +176,11 @@ void DownloadWindow::placeOverOwnerOnce() {
   move(at);
 }
 
-void DownloadWindow::fitFrameOnce() {
-  if (frameFitted_ || !isVisible()) return;
-  const QSize frame = frameGeometry().size() - geometry().size();
-  if (frame.isEmpty()) return;  // no frame reported (yet)
-  frameFitted_ = true;
-  resize(outerSize() - frame);
-}
-
-bool DownloadWindow::event(QEvent* event) {
-  switch (event->type()) {
-    case QEvent::KeyPress:
-      // Esc closes (hides) the window, as it would a dialog; the download
-      // goes on.
-      if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        close();
-        return true;
-      }
-      break;
-    case QEvent::Show:
-      // The frame is known only once the window manager has framed the window.
-      QTimer::singleShot(0, this, &DownloadWindow::fitFrameOnce);
-      break;
-    case QEvent::WindowActivate:
-      fitFrameOnce();
-      break;
-    default:
-      break;
+// Esc closes (hides) the window, as it would a dialog; the download goes on.
+void DownloadWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();
+    return;
   }
-  return QWidget::event(event);
+  QWidget::keyPressEvent(event);
 }

@@ -49,12 +49,11 @@ class DownloadWindow : public QWidget, public DownloadView {
   void openFolderClicked();
 
  protected:
-  bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void createControls();
   void placeOverOwnerOnce();
-  void fitFrameOnce();
 
   DownloadTableModel* model_ = nullptr;
   QTableView* table_ = nullptr;
@@ -63,5 +62,4 @@ class DownloadWindow : public QWidget, public DownloadView {
   QPushButton* stopButton_ = nullptr;
   QPushButton* openFolderButton_ = nullptr;
   bool placed_ = false;
-  bool frameFitted_ = false;
 };

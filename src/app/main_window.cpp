@@ -20,6 +20,7 @@
 #include <QUrl>
 
 #include "app/download_window.h"
+#include "app/frame_fitter.h"
 #include "app/list_menu.h"
 #include "app/number_box.h"
 #include "app/qt_text.h"
@@ -56,11 +57,12 @@ MainWindow::MainWindow(QWidget* parent)
   });
   setWindowTitle(toQString(mainWindowForm().title));
   setWindowIcon(applicationIcon());
-  // Until the window manager tells its frame size the client area takes the
-  // whole outer size; fitFrameOnce() corrects it once the frame is known.
-  setFixedSize(outerSize());
+  // Centred again once the frame has come off the size.
+  new FrameFitter(*this, outerSize(), [this](QSize size) {
+    setFixedSize(size);
+    centreOnPrimaryScreen();
+  });
   createControls();
-  centreOnPrimaryScreen();
 }
 
 MainWindow::~MainWindow() = default;
@@ -149,15 +151,6 @@ void MainWindow::centreOnPrimaryScreen() {
        full.y() + (full.height() - outer.height()) / 2);
 }
 
-void MainWindow::fitFrameOnce() {
-  if (frameFitted_ || !isVisible()) return;
-  const QSize frame = frameGeometry().size() - geometry().size();
-  if (frame.isEmpty()) return;  // no frame reported (yet)
-  frameFitted_ = true;
-  setFixedSize(outerSize() - frame);
-  centreOnPrimaryScreen();
-}
-
 void MainWindow::keyPressEvent(QKeyEvent* event) {
   const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
   if (event->key() == Qt::Key_Escape && mods == Qt::NoModifier) {
@@ -179,20 +172,6 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
   statusBar_->setGeometry(0, height() - barHeight, width(), barHeight);
 }
 
-bool MainWindow::event(QEvent* event) {
-  switch (event->type()) {
-    case QEvent::Show:
-      // The frame is known only once the window manager has framed the window.
-      QTimer::singleShot(0, this, &MainWindow::fitFrameOnce);
-      break;
-    case QEvent::WindowActivate:
-      fitFrameOnce();
-      break;
-    default:
-      break;
-  }
-  return QWidget::event(event);
-}
 
 void MainWindow::runTasksWhenIdle() { idleTasks_.start(); }
 

@@ -87,12 +87,10 @@ class MainWindow : public QWidget, public WindowView {
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
-  bool event(QEvent* event) override;
 
  private:
   void createControls();
   void centreOnPrimaryScreen();
-  void fitFrameOnce();
 
   GuiTaskQueue guiTasks_;
   QTimer idleTasks_;  // runs the waiting tasks once the event loop is idle
@@ -105,5 +103,4 @@ class MainWindow : public QWidget, public WindowView {
   SongListView* songList_ = nullptr;
   ListMenu* listMenu_ = nullptr;
   DownloadWindow* downloadWindow_ = nullptr;
-  bool frameFitted_ = false;
 };
