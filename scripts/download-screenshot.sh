@@ -11,16 +11,10 @@ command -v Xvfb >/dev/null || { echo "Xvfb missing (apt-get install xvfb)" >&2; 
 command -v openbox >/dev/null || { echo "openbox missing (apt-get install openbox)" >&2; exit 2; }
 cmake --build "$build" --target download_screenshot
 
-display=""
-for number in $(seq 90 130); do
-  [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ] || { display=":$number"; break; }
-done
-[ -n "$display" ] || { echo "no free X display number" >&2; exit 1; }
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-wm=""
+source "$root/scripts/private-xvfb.sh"
+xvfb="" wm=""
 trap 'kill $wm $xvfb 2>/dev/null || true' EXIT
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.05; done
+start_private_xvfb
 DISPLAY=$display openbox >/dev/null 2>&1 &
 wm=$!
 sleep 1  # openbox takes the screen before the windows map

@@ -9,16 +9,11 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 command -v Xvfb >/dev/null || { echo "Xvfb missing: skipped"; exit 77; }
 
-display=""
-for number in $(seq 90 130); do
-  [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ] || { display=":$number"; break; }
-done
-[ -n "$display" ] || { echo "no free X display number" >&2; exit 1; }
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+source "$root/scripts/private-xvfb.sh"
+xvfb=""
 export WINEPREFIX=${WINE_GUI_PREFIX:-$root/build/wine-gui}
 trap 'WINEPREFIX=$WINEPREFIX wineserver -k >/dev/null 2>&1 || true; kill $xvfb 2>/dev/null || true' EXIT
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.05; done
+start_private_xvfb
 
 # Xvfb runs no window manager, and Wine waits up to two seconds for one to
 # withdraw a managed window it hides: its windows here are unmanaged.
