@@ -41,44 +41,18 @@ std::uint16_t closedLoopbackPort() {
 }
 
 LoopbackServer::LoopbackServer(std::vector<ScriptedAnswer> script) : script_(std::move(script)) {
-  std::uint16_t wakePort = 0;
-  listener_ = bindLoopback(kStreamType, port_);
-  wake_ = bindLoopback(kDatagramType, wakePort);
-  if (listener_ < 0 || wake_ < 0 || listen(native(listener_), 8) != 0 ||
-      !connectToItself(wake_, wakePort)) {
-    port_ = 0;  // requests to port 0 fail, which the tests will notice
-    return;
-  }
-  thread_ = std::thread([this] { serve(); });
+  if (sockets_.listening()) thread_ = std::thread([this] { serve(); });
 }
 
 LoopbackServer::~LoopbackServer() {
   if (thread_.joinable()) {
-    const char byte = 0;
-    (void)!send(native(wake_), &byte, 1, 0);
+    sockets_.wakeUp();
     thread_.join();
   }
-  for (Socket fd : {listener_, wake_}) {
-    if (fd >= 0) closeSocket(native(fd));
-  }
-}
-
-std::string LoopbackServer::url(const std::string& target) const {
-  return "http://127.0.0.1:" + std::to_string(port_) + target;
-}
-
-std::vector<std::string> LoopbackServer::requests() const {
-  std::lock_guard lock(mutex_);
-  return requests_;
-}
-
-bool LoopbackServer::waitForRequests(std::size_t count, std::chrono::milliseconds limit) const {
-  std::unique_lock lock(mutex_);
-  return arrived_.wait_for(lock, limit, [&] { return requests_.size() >= count; });
 }
 
 bool LoopbackServer::stopRequested(Socket socket, short events, int timeoutMs) {
-  pollfd fds[2] = {{native(wake_), POLLIN, 0}, {native(socket), events, 0}};
+  pollfd fds[2] = {{native(sockets_.wake()), POLLIN, 0}, {native(socket), events, 0}};
   while (pollSockets(fds, socket >= 0 ? 2 : 1, timeoutMs) < 0 && interrupted()) {
   }
   return (fds[0].revents & POLLIN) != 0;
@@ -141,18 +115,14 @@ bool LoopbackServer::sendAnswer(Socket connection, const ScriptedAnswer& answer)
 
 void LoopbackServer::serve() {
   for (std::size_t index = 0;; ++index) {
-    if (stopRequested(listener_, POLLIN, -1)) return;
-    const auto connection = static_cast<Socket>(acceptConnection(native(listener_)));
+    if (stopRequested(sockets_.listener(), POLLIN, -1)) return;
+    const auto connection = static_cast<Socket>(acceptConnection(native(sockets_.listener())));
     if (connection < 0) continue;
     setNonBlocking(native(connection));
 
     std::string request;
     const bool complete = readRequest(connection, request);
-    if (complete) {
-      std::lock_guard lock(mutex_);
-      requests_.push_back(request);
-      arrived_.notify_all();
-    }
+    if (complete) sockets_.record(request);
     if (complete && !script_.empty()) {
       const ScriptedAnswer& answer = script_[std::min(index, script_.size() - 1)];
       if (sendAnswer(connection, answer) && answer.then == ScriptedAnswer::Then::kHang) {

@@ -7,12 +7,12 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "support/loopback_listener.h"
 
 struct ScriptedAnswer {
   enum class Then { kClose, kHang };
@@ -33,9 +33,7 @@ ScriptedAnswer httpAnswer(int status, const std::string& body, bool withContentL
 
 class LoopbackServer {
  public:
-  // A socket of either platform: a POSIX descriptor or a Windows SOCKET;
-  // -1 is none on both.
-  using Socket = std::intptr_t;
+  using Socket = LoopbackListener::Socket;
 
   explicit LoopbackServer(std::vector<ScriptedAnswer> script);
   ~LoopbackServer();
@@ -44,13 +42,15 @@ class LoopbackServer {
   LoopbackServer(const LoopbackServer&) = delete;
   LoopbackServer& operator=(const LoopbackServer&) = delete;
 
-  std::uint16_t port() const { return port_; }
+  std::uint16_t port() const { return sockets_.port(); }
   // "http://127.0.0.1:<port>" followed by `target`.
-  std::string url(const std::string& target) const;
+  std::string url(const std::string& target) const { return sockets_.url(target); }
 
-  std::vector<std::string> requests() const;
+  std::vector<std::string> requests() const { return sockets_.requests(); }
   // Waits until `count` requests have come in; false after `limit`.
-  bool waitForRequests(std::size_t count, std::chrono::milliseconds limit) const;
+  bool waitForRequests(std::size_t count, std::chrono::milliseconds limit) const {
+    return sockets_.waitForRequests(count, limit);
+  }
 
  private:
   void serve();
@@ -60,12 +60,7 @@ class LoopbackServer {
   bool stopRequested(Socket socket, short events, int timeoutMs);
 
   std::vector<ScriptedAnswer> script_;
-  Socket listener_ = -1;
-  Socket wake_ = -1;  // a datagram to itself on this UDP socket tells the thread to stop
-  std::uint16_t port_ = 0;
-  mutable std::mutex mutex_;
-  mutable std::condition_variable arrived_;
-  std::vector<std::string> requests_;
+  LoopbackListener sockets_{8};
   std::thread thread_;
 };
 

@@ -89,41 +89,16 @@ struct SongServer::Connection {
 SongServer::SongServer(std::map<std::string, SongRoute> routes, std::uint64_t bytesPerSecond)
     : routes_(std::move(routes)), bytesPerSecond_(bytesPerSecond) {
   for (const auto& [target, song] : routes_) cutsLeft_[&song] = song.cuts;
-  std::uint16_t wakePort = 0;
-  listener_ = bindLoopback(kStreamType, port_);
-  wake_ = bindLoopback(kDatagramType, wakePort);
-  if (listener_ < 0 || wake_ < 0 || listen(native(listener_), 64) != 0 ||
-      !connectToItself(wake_, wakePort)) {
-    port_ = 0;  // requests to port 0 fail, which the tests will notice
-    return;
-  }
-  setNonBlocking(native(listener_));
+  if (!sockets_.listening()) return;
+  setNonBlocking(native(sockets_.listener()));
   thread_ = std::thread([this] { serve(); });
 }
 
 SongServer::~SongServer() {
   if (thread_.joinable()) {
-    const char byte = 0;
-    (void)!send(native(wake_), &byte, 1, 0);
+    sockets_.wakeUp();
     thread_.join();
   }
-  for (Socket fd : {listener_, wake_}) {
-    if (fd >= 0) closeSocket(native(fd));
-  }
-}
-
-std::string SongServer::url(const std::string& target) const {
-  return "http://127.0.0.1:" + std::to_string(port_) + target;
-}
-
-std::vector<std::string> SongServer::requests() const {
-  std::lock_guard lock(mutex_);
-  return requests_;
-}
-
-bool SongServer::waitForRequests(std::size_t count, std::chrono::milliseconds limit) const {
-  std::unique_lock lock(mutex_);
-  return arrived_.wait_for(lock, limit, [&] { return requests_.size() >= count; });
 }
 
 std::size_t SongServer::mostAtOnce() const {
@@ -192,7 +167,7 @@ void SongServer::answer(Connection& connection) {
 
 void SongServer::accept(std::vector<Connection>& connections) {
   for (;;) {
-    const auto socket = static_cast<Socket>(acceptConnection(native(listener_)));
+    const auto socket = static_cast<Socket>(acceptConnection(native(sockets_.listener())));
     if (socket < 0) return;
     setNonBlocking(native(socket));
     Connection connection;
@@ -217,11 +192,7 @@ bool SongServer::step(Connection& connection, short events, Clock::time_point no
     const std::size_t end = connection.request.find("\r\n\r\n");
     if (end == std::string::npos) return true;
     connection.request.resize(end + 2);
-    {
-      std::lock_guard lock(mutex_);
-      requests_.push_back(connection.request);
-      arrived_.notify_all();
-    }
+    sockets_.record(connection.request);
     answer(connection);
   }
 
@@ -255,7 +226,7 @@ void SongServer::serve() {
   std::vector<pollfd> fds;
   for (;;) {
     const Clock::time_point now = Clock::now();
-    fds.assign({{native(wake_), POLLIN, 0}, {native(listener_), POLLIN, 0}});
+    fds.assign({{native(sockets_.wake()), POLLIN, 0}, {native(sockets_.listener()), POLLIN, 0}});
     Clock::duration wait = Clock::duration::max();
     for (const Connection& connection : connections) {
       short events = POLLIN;

@@ -12,7 +12,6 @@
 
 #include <chrono>
 #include <climits>
-#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -71,14 +70,16 @@ class SongServer {
   SongServer(const SongServer&) = delete;
   SongServer& operator=(const SongServer&) = delete;
 
-  std::uint16_t port() const { return port_; }
+  std::uint16_t port() const { return sockets_.port(); }
   // "http://127.0.0.1:<port>" followed by `target`.
-  std::string url(const std::string& target) const;
+  std::string url(const std::string& target) const { return sockets_.url(target); }
 
   // Each request's head (up to the blank line), in the order they came.
-  std::vector<std::string> requests() const;
+  std::vector<std::string> requests() const { return sockets_.requests(); }
   // Waits until `count` requests have come in; false after `limit`.
-  bool waitForRequests(std::size_t count, std::chrono::milliseconds limit) const;
+  bool waitForRequests(std::size_t count, std::chrono::milliseconds limit) const {
+    return sockets_.waitForRequests(count, limit);
+  }
   // The most connections that were open at the same time.
   std::size_t mostAtOnce() const;
 
@@ -94,12 +95,8 @@ class SongServer {
   std::map<std::string, SongRoute> routes_;
   std::map<const SongRoute*, int> cutsLeft_;  // for the routes' cuts
   std::uint64_t bytesPerSecond_;
-  LoopbackServer::Socket listener_ = -1;
-  LoopbackServer::Socket wake_ = -1;
-  std::uint16_t port_ = 0;
-  mutable std::mutex mutex_;
-  mutable std::condition_variable arrived_;
-  std::vector<std::string> requests_;
+  LoopbackListener sockets_{64};
+  mutable std::mutex mutex_;  // guards mostAtOnce_
   std::size_t mostAtOnce_ = 0;
   std::thread thread_;
 };
